@@ -6,8 +6,10 @@
 #include "k54ctl/Commands.h"
 #include "k54ctl/Ending.h"
 #include "k54ctl/ExitStatus.h"
+#include "k54ctl/JsonRun.h"
 #include "k54ctl/ReachedInstrument.h"
 #include "k54ctl/ScanPlan.h"
+#include "k54ctl/StandardStreams.h"
 #include "serial/K54com.h"
 
 namespace k54::ctl {
@@ -72,6 +74,7 @@ struct Choices {
     bool json = false;
     std::string file;
     LoadOptions load;
+    DiffOptions diff;
     std::vector<std::string> assignments;
     FactoryOptions factory;
     PasswordOptions password;
@@ -133,6 +136,9 @@ private:
     CLI::App* command(const char* name, const char* description) {
         CLI::App* sub = app_.add_subcommand(name, description);
         sub->footer(kShortFooter);
+        sub->add_flag("--json", c_.json,
+                      std::string(name) == "read" ? "as a configuration file's JSON instead"
+                                                  : "the result as JSON, one object a line (docs/k54ctl-json.md)");
         return sub;
     }
 
@@ -164,7 +170,6 @@ private:
 
         CLI::App* read = command("read", "the configuration: key, label, value, unit");
         addInstrumentOptions(*read, line);
-        read->add_flag("--json", c_.json, "as a configuration file's JSON instead");
 
         CLI::App* save = command("save", "the configuration into a configuration file");
         addInstrumentOptions(*save, line);
@@ -189,11 +194,17 @@ private:
         load->add_option("--backup-dir", c_.load.backupDir, "the backups' folder (default ~/.local/share/k54/backups)")
             ->type_name("DIR");
 
-        CLI::App* diff = command("diff", "what differs between a configuration file and the instrument");
+        CLI::App* diff = command("diff", "what differs between a configuration file and the instrument, or two files");
+        diff->description(
+            "Compares a configuration file with the instrument, or two files without one (diff A.json B.json).\n"
+            "As load writes: the address, speed and protocol only with --with-address, so that a clone loaded\n"
+            "without them compares the same.");
         addInstrumentOptions(*diff, line);
-        diff->add_option("file", c_.file, "the configuration file; - for standard input")
-            ->type_name("FILE")
+        diff->add_option("files", c_.diff.files, "the configuration file (- for standard input), or two files")
+            ->type_name("FILE [FILE]")
+            ->expected(1, 2)
             ->required();
+        diff->add_flag("--with-address", c_.diff.withAddress, "also compare the address, speed and protocol");
         diff->footer(
             "Exit status, as diff(1): 0 the same; 1 they differ; 2 trouble (the file, the line or the instrument).");
 
@@ -239,6 +250,16 @@ private:
 
     int dispatch(Console& console) {
         const std::string name = app_.get_subcommands().front()->get_name();
+        // read --json is the configuration file itself; every other command's is its result.
+        if (c_.json && name != "read") {
+            if (name == "save" && isStandardStream(c_.file))
+                return complain(console, kExitUsage, "save: --json and - both want standard output; give a file");
+            return runForPrograms(name, console, [&](Console& forPrograms) { return run(name, forPrograms); });
+        }
+        return run(name, console);
+    }
+
+    int run(const std::string& name, Console& console) {
         const LineOptions& line = c_.line;
         if (name == "ports") return listPorts(line, console);
         if (name == "scan") return scanLine(line, c_.scan, console);
@@ -246,7 +267,7 @@ private:
         if (name == "read") return readConfiguration(line, c_.json, console);
         if (name == "save") return saveConfiguration(line, c_.file, console);
         if (name == "load") return loadConfiguration(line, c_.load, console);
-        if (name == "diff") return diffConfiguration(line, c_.file, console);
+        if (name == "diff") return diffConfiguration(line, c_.diff, console);
         if (name == "set") return setParameters(line, c_.assignments, console);
         if (name == "factory") return writeFactory(line, c_.factory, console);
         if (name == "password") return setPassword(line, c_.password, console);

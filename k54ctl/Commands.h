@@ -20,8 +20,8 @@ int readConfiguration(const LineOptions& line, bool json, Console& console);
 int saveConfiguration(const LineOptions& line, const std::string& file, Console& console);
 // load FILE: a configuration file into the instrument (backup, writes, read-back); --dry-run: what would change.
 int loadConfiguration(const LineOptions& line, const LoadOptions& load, Console& console);
-// diff FILE: what differs between the file and the instrument.
-int diffConfiguration(const LineOptions& line, const std::string& file, Console& console);
+// diff FILE, diff A B: what differs between the file and the instrument, or between two files.
+int diffConfiguration(const LineOptions& line, const DiffOptions& diff, Console& console);
 // set KEY=VALUE...: parameters changed by the window's rules of value entry and list changes.
 int setParameters(const LineOptions& line, const std::vector<std::string>& assignments, Console& console);
 // factory: the factory configuration written, after a backup and a confirmation.

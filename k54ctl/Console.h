@@ -9,6 +9,8 @@
 
 namespace k54::ctl {
 
+class JsonResult;
+
 struct Console {
     Console(std::ostream& output, std::ostream& errors) : out(output), err(errors) {}
 
@@ -23,6 +25,8 @@ struct Console {
     // The signal (SIGINT, SIGTERM, SIGHUP) that has asked the program to end, 0 while none has. A command
     // never dies of one: it ends the exchange in progress, sends nothing more and says what it did.
     std::function<int()> caughtSignal;
+    // With --json: the result for programs, which the command fills beside its text for people.
+    JsonResult* json = nullptr;
 
     int signalCaught() const { return caughtSignal ? caughtSignal() : 0; }
     bool wasInterrupted() const { return signalCaught() != 0; }

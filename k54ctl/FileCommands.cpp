@@ -1,5 +1,5 @@
-// load and diff: a configuration file against the instrument. The file is checked whole before the
-// line is touched: a file with any problem ends a load (exit status 2) with nothing written; so does a
+// load, and the file diff compares: a configuration file against the instrument. The file is checked
+// whole before the line is touched: a file with any problem ends a load (exit status 2) with nothing written; so does a
 // load of values that break a relation the window keeps, unless --as-is takes them. diff compares what
 // such files hold and says why they would not load.
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "config/instrument/Backup.h"
 #include "config/instrument/Restore.h"
 #include "k54ctl/Commands.h"
+#include "k54ctl/ComparedFile.h"
 #include "k54ctl/ExitStatus.h"
 #include "k54ctl/ParameterText.h"
 #include "k54ctl/ProgressBar.h"
@@ -39,7 +40,7 @@ void sayProblems(const std::string& file, const LoadedConfiguration& loaded, Con
         // A problem of the whole file is told after the file's name, without "the file" again.
         std::string text = describeProblem(problem);
         if (text.starts_with(kWholeFile)) text.erase(0, kWholeFile.size());
-        console.err << "k54ctl: " << file << ": " << text << after << std::endl;
+        complain(console, kExitUsage, file + ": " + text + std::string(after));
     }
 }
 
@@ -58,29 +59,17 @@ std::optional<RegisterImage> checkedFile(const std::string& file, Console& conso
     sayNotices(name, loaded, console);
     if (!loaded.configuration) {
         sayProblems(name, loaded, console);
-        console.err << "k54ctl: " << name << " is refused: nothing written" << std::endl;
+        complain(console, kExitUsage, name + " is refused: nothing written");
         return std::nullopt;
     }
     const bool refused = breaches == Breaches::Refused && !loaded.relationBreaches.empty();
     sayBreaches(name, loaded, console, refused);
     if (refused) {
-        console.err << "k54ctl: " << name
-                    << " is refused: nothing written. To write these values as they are, give --as-is." << std::endl;
+        complain(console, kExitUsage,
+                 name + " is refused: nothing written. To write these values as they are, give --as-is.");
         return std::nullopt;
     }
     return loaded.configuration->registers;
-}
-
-// What the file holds, also where it would not load or loads only --as-is (said as notes, since a
-// comparison is still sound); nothing (its problems said) when it is no configuration file whose every
-// value reads.
-std::optional<RegisterImage> comparedFile(const std::string& file, Console& console) {
-    const LoadedConfiguration loaded = readConfigurationFrom(file, console);
-    const std::string name = inputName(file);
-    sayNotices(name, loaded, console);
-    sayProblems(name, loaded, console, loaded.entries ? " (the file would not load)" : "");
-    sayBreaches(name, loaded, console, false);
-    return loaded.entries;
 }
 
 std::string labelOf(int r) {
@@ -213,37 +202,24 @@ int restore(ReachedInstrument& instrument, const RegisterImage& target, const Lo
 
 }  // namespace
 
+// What the file holds, also where it would not load or loads only --as-is (said as notes, since a
+// comparison is still sound); nothing (its problems said) when it is no configuration file whose every
+// value reads.
+std::optional<RegisterImage> comparedFile(const std::string& file, Console& console) {
+    const LoadedConfiguration loaded = readConfigurationFrom(file, console);
+    const std::string name = inputName(file);
+    sayNotices(name, loaded, console);
+    sayProblems(name, loaded, console, loaded.entries ? " (the file would not load)" : "");
+    sayBreaches(name, loaded, console, false);
+    return loaded.entries;
+}
+
 int loadConfiguration(const LineOptions& line, const LoadOptions& load, Console& console) {
     const auto target = checkedFile(load.file, console, load.asIs ? Breaches::Taken : Breaches::Refused);
     if (!target) return kExitUsage;
     return withInstrument(line, console, [&](ReachedInstrument& instrument) {
         return load.dryRun ? dryRun(instrument, *target, load.withAddress) : restore(instrument, *target, load);
     });
-}
-
-int diffConfiguration(const LineOptions& line, const std::string& file, Console& console) {
-    const auto fromFile = comparedFile(file, console);
-    if (!fromFile) return kExitTrouble;
-    bool differs = false;
-    const int status = withInstrument(line, console, [&](ReachedInstrument& instrument) {
-        RegisterImage current{};
-        if (instrument.link().readConfiguration(current) != 0)
-            return instrument.exchangeFailed("reading the configuration");
-        const ParamTable inFile = rowsOf(*fromFile), held = rowsOf(current);
-        TextTable table;
-        for (const Difference& d : differences(*fromFile, current, true))
-            table.addRow({std::string(keyOfRow(d.row)), labelOf(d.row), "file " + valueWithUnit(inFile, d.row, d.from),
-                          "instrument " + valueWithUnit(held, d.row, d.to)});
-        differs = !table.empty();
-        if (differs)
-            table.write(console.out);
-        else
-            console.out << "no differences: the instrument holds the configuration of " << inputName(file) << std::endl;
-        return kExitOk;
-    });
-    // As diff(1): whatever kept the comparison from being made is trouble, not a difference.
-    if (status != kExitOk) return kExitTrouble;
-    return differs ? kExitDiffers : kExitOk;
 }
 
 }  // namespace k54::ctl

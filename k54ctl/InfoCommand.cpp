@@ -2,6 +2,7 @@
 #include "config/files/ConfigFile.h"
 #include "k54ctl/Commands.h"
 #include "k54ctl/ExitStatus.h"
+#include "k54ctl/JsonResult.h"
 #include "k54ctl/ReachedInstrument.h"
 #include "k54ctl/TextTable.h"
 
@@ -16,6 +17,10 @@ int showInfo(const LineOptions& line, Console& console) {
         table.addRow({"speed", std::to_string(line.baud) + " baud"});
         table.addRow({"port", instrument.line().description()});
         table.write(console.out);
+        if (console.json != nullptr) {
+            console.json->result()["model"] = std::string(kInstrumentModel);
+            console.json->result()["device"] = instrument.line().description();
+        }
         return kExitOk;
     });
 }

@@ -34,6 +34,11 @@ struct LoadOptions {
     std::string backupDir;  // empty: the user's data folder
 };
 
+struct DiffOptions {
+    std::vector<std::string> files;  // one: against the instrument; two: against each other
+    bool withAddress = false;        // the address, the speed and the protocol compared too
+};
+
 struct FactoryOptions {
     bool yes = false;
     std::string backupDir;

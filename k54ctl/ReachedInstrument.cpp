@@ -5,6 +5,7 @@
 #include "base/PathText.h"
 #include "config/files/ConfigFile.h"
 #include "k54ctl/ExitStatus.h"
+#include "k54ctl/JsonResult.h"
 
 namespace k54::ctl {
 namespace {
@@ -20,6 +21,7 @@ std::string trafficLogPath(const LineOptions& options) {
 
 int complain(Console& console, int status, const std::string& text) {
     console.err << "k54ctl: " << text << std::endl;
+    if (console.json != nullptr) console.json->addError(status, text);
     return status;
 }
 
@@ -44,6 +46,11 @@ int ReachedInstrument::reach() {
     if (link_.readFirmware(firmware_) != 0) return exchangeFailed("reading the firmware version");
     if (line_.trafficLogFailed()) return kExitUsage;  // said by withLine; nothing written yet
     const std::string at = " at address " + std::to_string(options_.address) + " on " + line_.choice().name;
+    if (console_.json != nullptr)
+        console_.json->result()["instrument"] = {{"port", line_.choice().name},
+                                                 {"address", options_.address},
+                                                 {"baud", options_.baud},
+                                                 {"firmware", firmwareText(firmware_)}};
     switch (firmwareAcceptance(firmware_)) {
         case FirmwareAcceptance::accepted:
             return kExitOk;

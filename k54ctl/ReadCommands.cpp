@@ -7,6 +7,7 @@
 #include "config/params/ListItems.h"
 #include "k54ctl/Commands.h"
 #include "k54ctl/ExitStatus.h"
+#include "k54ctl/JsonResult.h"
 #include "k54ctl/ParameterText.h"
 #include "k54ctl/ReachedInstrument.h"
 #include "k54ctl/StandardStreams.h"
@@ -68,6 +69,10 @@ int saveConfiguration(const LineOptions& line, const std::string& file, Console&
         for (const ConfigProblem& problem : problemsOnLoading(*saved))
             console.err << "k54ctl: note: this configuration would not load as it stands: " << describeProblem(problem)
                         << std::endl;
+        if (console.json != nullptr) {
+            console.json->result()["file"] = file;
+            console.json->result()["firmware"] = saved->firmware;
+        }
         (toOutput ? console.err : console.out)
             << "saved the configuration of address " << line.address << " (firmware " << saved->firmware << ") to "
             << (toOutput ? "standard output" : file) << std::endl;

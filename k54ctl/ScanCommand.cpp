@@ -7,6 +7,7 @@
 #include "config/files/ConfigFile.h"
 #include "k54ctl/Commands.h"
 #include "k54ctl/ExitStatus.h"
+#include "k54ctl/JsonResult.h"
 #include "k54ctl/ProgressBar.h"
 #include "k54ctl/ReachedInstrument.h"
 #include "k54ctl/ReadLimits.h"
@@ -37,6 +38,20 @@ std::string foundText(const ExchangeReport& report, const FirmwareVersion& firmw
             break;
     }
     return "a device without a firmware version (V1 = 0)" + none;
+}
+
+// The JSON result's word for what answered a probe.
+std::string foundOutcome(const ExchangeReport& report, const FirmwareVersion& firmware) {
+    if (report.outcome == Outcome::exception) return "exception";
+    switch (firmwareAcceptance(firmware)) {
+        case FirmwareAcceptance::accepted:
+            return "instrument";
+        case FirmwareAcceptance::tooOld:
+            return "old-firmware";
+        case FirmwareAcceptance::noInstrument:
+            break;
+    }
+    return "no-firmware";
 }
 
 bool garbled(Outcome outcome) {
@@ -90,11 +105,32 @@ private:
         console_.out << "address " << probe.address << ", " << probe.baud << " baud: " << foundText(report, firmware)
                      << std::endl;
         ++found_;
+        if (console_.json != nullptr) {
+            nlohmann::json found = {{"port", line_.choice().name},
+                                    {"address", probe.address},
+                                    {"baud", probe.baud},
+                                    {"outcome", foundOutcome(report, firmware)}};
+            if (report.outcome == Outcome::exception)
+                found["exception"] = report.exceptionCode;
+            else
+                found["firmware"] = firmwareText(firmware);
+            console_.json->writeLine("found", std::move(found));
+        }
         return true;
     }
 
     int summary(const std::string& scanned, std::size_t made, Clock::duration took) {
         const double seconds = std::chrono::duration<double>(took).count();
+        if (console_.json != nullptr) {
+            nlohmann::json& result = console_.json->result();
+            result["port"] = line_.choice().name;
+            result["probes"] = made;
+            result["planned"] = plan_.size();
+            result["found"] = found_;
+            result["seconds"] = seconds;
+            result["interrupted"] = console_.wasInterrupted();
+            for (const auto& [baud, count] : garbledAt_) result["garbled"][std::to_string(baud)] = count;
+        }
         const std::string probes = std::to_string(made) + " of " + std::to_string(plan_.size()) + " probes in " +
                                    formatText("%.1f s", seconds);
         if (console_.wasInterrupted())

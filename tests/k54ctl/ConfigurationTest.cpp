@@ -105,6 +105,8 @@ TEST_F(Configuration, ASaveThatCannotBeWrittenIsAFileErrorAndLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// As load writes: the address, the speed and the protocol only with --with-address; without it, each
+// that differs is a note, not a difference.
 TEST_F(Configuration, DiffListsWhatDiffersWithTheUnitsOfEachSide) {
     const auto path =
         writeFile("plant.json", factoryWith({{row::Rng, 2}, {row::Us1, 500}, {row::Us2, 900}, {row::Adr, 12}}));
@@ -112,14 +114,65 @@ TEST_F(Configuration, DiffListsWhatDiffersWithTheUnitsOfEachSide) {
     const Result result = onLine({"diff", path.string()});
     EXPECT_EQ(result.status, 1) << result.err;  // as diff(1): 1 for a difference
     EXPECT_EQ(result.out,
-              "C_HS     Диапазон преобразования (C_HS)  file 2 «Условный полный»  instrument 0 «Входной полный»\n"
-              "address  Адрес                           file 12                   instrument 1\n"
-              "US_1     Уставка 1 (US_1)                file 50.0                 instrument 64.0 Ом\n"
-              "US_2     Уставка 2 (US_2)                file 90.0                 instrument 256.0 Ом\n");
+              "C_HS  Диапазон преобразования (C_HS)  file 2 «Условный полный»  instrument 0 «Входной полный»\n"
+              "US_1  Уставка 1 (US_1)                file 50.0                 instrument 64.0 Ом\n"
+              "US_2  Уставка 2 (US_2)                file 90.0                 instrument 256.0 Ом\n");
+    EXPECT_EQ(result.err,
+              "k54ctl: note: address differs (file 12, instrument 1); not compared without --with-address\n");
+    const Result withAddress = onLine({"diff", path.string(), "--with-address"});
+    EXPECT_EQ(withAddress.status, 1);
+    EXPECT_TRUE(
+        holds(withAddress.out, "address  Адрес                           file 12                   instrument 1\n"));
+    EXPECT_EQ(withAddress.err, "");
+
     holdInInstrument(factoryWith({{row::Rng, 2}, {row::Us1, 500}, {row::Us2, 900}, {row::Adr, 12}, {row::Psw, 99}}));
     const Result same = onLine({"diff", path.string()});
     EXPECT_EQ(same.status, 0);
     EXPECT_EQ(same.out, "no differences: the instrument holds the configuration of " + path.string() + "\n");
+}
+
+// A clone: one instrument's file loaded into another at its own address, then proved by diff's status.
+TEST_F(Configuration, ACloneLoadedWithoutItsAddressIsProvedByDiff) {
+    const auto path = writeFile("master.json", factoryWith({{row::Us1, 500}, {row::Adr, 3}, {row::Spd, 1}}));
+    holdInInstrument(factoryWith({}));
+    ASSERT_EQ(onLine({"load", path.string(), "--backup-dir", backups().string()}).status, 0);
+    EXPECT_EQ(onLine({"diff", path.string()}).status, 0);
+    EXPECT_EQ(onLine({"diff", path.string(), "--with-address"}).status, 1);
+}
+
+// Two files, without an instrument: nothing is sent, and the status is diff(1)'s.
+TEST_F(Configuration, TwoFilesAreComparedWithoutTheInstrument) {
+    const auto base = writeFile("a.json", factoryWith({{row::Us1, 500}}));
+    writeFile("same.json", factoryWith({{row::Us1, 500}}));
+    writeFile("other-address.json", factoryWith({{row::Us1, 500}, {row::Adr, 9}}));
+    writeFile("differs.json", factoryWith({{row::Us1, 600}}));
+    std::ofstream(file("notes.txt")) << "not a configuration\n";
+    struct Case {
+        std::string second;
+        std::vector<std::string> options;
+        int status;
+        std::string out;
+    };
+    const std::vector<Case> cases{
+        {"same.json",
+         {},
+         0,
+         "no differences: " + base.string() + " and " + file("same.json").string() + " hold the same configuration\n"},
+        {"other-address.json", {}, 0, ""},
+        {"other-address.json", {"--with-address"}, 1, "address  Адрес  " + base.string() + " 1  "},
+        {"differs.json", {}, 1, "US_1  Уставка 1 (US_1)  " + base.string() + " 50.0 Ом  "},
+        {"notes.txt", {}, 2, ""},
+        {"absent.json", {}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"diff", base.string(), file(c.second).string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result result = run(args);
+        EXPECT_EQ(result.status, c.status) << c.second << "\n" << result.err;
+        EXPECT_TRUE(holds(result.out, c.out)) << c.second;
+    }
+    EXPECT_EQ(run({"diff", "-", "-"}).status, 2);
+    EXPECT_TRUE(sim.requestsFrom().empty());
 }
 
 // A file that would not load still says what it holds, and is compared entry by entry; a file that is

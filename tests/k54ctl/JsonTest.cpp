@@ -1,0 +1,187 @@
+// --json: every command's result for programs, against the simulated instrument. Each line of standard
+// output must parse on its own, carry the format, version and command, and the last be the result
+// with the exit status; a table of cases checks each command's own fields.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+#include "config/files/ConfigFile.h"
+#include "tests/k54ctl/CtlRig.h"
+
+namespace k54::ctl::test {
+namespace {
+
+using nlohmann::json;
+
+// Every line of the output as JSON; a line that does not parse fails the test.
+std::vector<json> jsonLines(const std::string& out) {
+    std::vector<json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        const json parsed = json::parse(line, nullptr, false);
+        EXPECT_FALSE(parsed.is_discarded()) << "not JSON: " << line;
+        if (!parsed.is_discarded()) lines.push_back(parsed);
+    }
+    return lines;
+}
+
+RegisterImage factoryWith(std::initializer_list<std::pair<int, int32_t>> changes) {
+    ParamTable rows = kParamTemplate;
+    for (ParamRow& row : rows) row.value = row.factoryValue;
+    for (const auto& [r, value] : changes) rows.at(static_cast<std::size_t>(r)).value = value;
+    return registerImage(rows, false);
+}
+
+class Json : public CtlTest {
+public:
+    using CtlTest::file;
+    using CtlTest::portOptions;
+    using CtlTest::sim;
+
+    // The command for the instrument at 17, 9600 baud, as onLine gives it.
+    std::vector<std::string> line(std::vector<std::string> args, const std::string& address = "17") const {
+        for (const std::string& option : portOptions()) args.push_back(option);
+        for (const std::string option : {"--address", address.c_str(), "--baud", "9600", "--timeout-ms", "200"})
+            args.push_back(option);
+        return args;
+    }
+
+    std::string writeFile(const std::string& name, const RegisterImage& image) {
+        EXPECT_FALSE(saveConfigurationFile(file(name), {"1.90.0013", "2026-03-14T09:30:00", image}).has_value());
+        return file(name).string();
+    }
+};
+
+struct Case {
+    std::string name;
+    std::function<std::vector<std::string>(Json&)> args;  // the command line, --json added
+    int status;
+    std::function<void(const json& result, const std::vector<json>& lines)> check;
+};
+
+// The instrument's place, as every command that reached it reports it.
+void expectInstrument(const json& result) {
+    EXPECT_EQ(result["instrument"]["port"], "COM4");
+    EXPECT_EQ(result["instrument"]["address"], 17);
+    EXPECT_EQ(result["instrument"]["baud"], 9600);
+    EXPECT_EQ(result["instrument"]["firmware"], "1.90.0013");
+}
+
+TEST_F(Json, EveryCommandsResultParsesAndCarriesItsFields) {
+    const std::vector<Case> cases{
+        {"ports",
+         [](Json& t) {
+             return std::vector<std::string>{"ports", "--ports-dir", t.sim.portsDir().string()};
+         },
+         0,
+         [](const json& r, const auto&) {
+             std::string device;  // the machine's own ports may be listed too
+             for (const json& port : r["ports"])
+                 if (port["port"] == "COM4") device = port["device"];
+             EXPECT_NE(device.find("com4"), std::string::npos) << r.dump();
+         }},
+        {"info", [](Json& t) { return t.line({"info"}); }, 0,
+         [](const json& r, const auto&) {
+             expectInstrument(r);
+             EXPECT_EQ(r["model"], "КЭР-5400-02(03)");
+         }},
+        {"scan",
+         [](Json& t) {
+             std::vector<std::string> args{"scan", "--address", "16-18", "--baud", "9600"};
+             for (const std::string& option : t.portOptions()) args.push_back(option);
+             return args;
+         },
+         0,
+         [](const json& r, const std::vector<json>& lines) {
+             ASSERT_EQ(lines.size(), 2u);  // the instrument found, then the result
+             EXPECT_EQ(lines[0]["type"], "found");
+             EXPECT_EQ(lines[0]["address"], 17);
+             EXPECT_EQ(lines[0]["baud"], 9600);
+             EXPECT_EQ(lines[0]["firmware"], "1.90.0013");
+             EXPECT_EQ(lines[0]["outcome"], "instrument");
+             EXPECT_EQ(r["found"], 1);
+             EXPECT_EQ(r["probes"], 3);
+             EXPECT_EQ(r["planned"], 3);
+         }},
+        {"diff",
+         [](Json& t) {
+             return t.line({"diff", t.writeFile("plant.json", factoryWith({{row::Us1, 500}, {row::Adr, 3}}))});
+         },
+         1,
+         [](const json& r, const auto&) {
+             expectInstrument(r);
+             EXPECT_EQ(r["same"], false);
+             EXPECT_EQ(r["with_address"], false);
+             ASSERT_EQ(r["differences"].size(), 1u);
+             const json& d = r["differences"][0];
+             EXPECT_EQ(d["key"], "US_1");
+             EXPECT_EQ(d["label"], "Уставка 1 (US_1)");
+             EXPECT_EQ(d["file"]["value"], 50.0);
+             EXPECT_EQ(d["instrument"]["value"], 64.0);
+             EXPECT_EQ(d["instrument"]["unit"], "Ом");
+             ASSERT_EQ(r["left_out"].size(), 1u);
+             EXPECT_EQ(r["left_out"][0]["key"], "address");
+             EXPECT_EQ(r["left_out"][0]["file"]["value"], 3);
+         }},
+        {"diff of two files",
+         [](Json& t) {
+             return std::vector<std::string>{"diff", t.writeFile("a.json", factoryWith({{row::Rng, 2}})),
+                                             t.writeFile("b.json", factoryWith({}))};
+         },
+         1,
+         [](const json& r, const auto&) {
+             EXPECT_FALSE(r.contains("instrument"));
+             ASSERT_EQ(r["differences"].size(), 1u);
+             EXPECT_EQ(r["differences"][0]["first"]["item"], "Условный полный");
+             EXPECT_EQ(r["differences"][0]["second"]["value"], 0);
+         }},
+        {"save",
+         [](Json& t) {
+             return t.line({"save", t.file("saved.json").string()});
+         },
+         0,
+         [](const json& r, const auto&) {
+             expectInstrument(r);
+             EXPECT_TRUE(r["file"].get<std::string>().ends_with("saved.json"));
+         }},
+        {"a file that does not read",
+         [](Json& t) {
+             return t.line({"diff", t.file("absent.json").string()});
+         },
+         2,
+         [](const json& r, const auto&) {
+             ASSERT_FALSE(r["errors"].empty());
+             EXPECT_TRUE(r["errors"][0]["text"].get<std::string>().find("absent.json") != std::string::npos);
+         }},
+        {"an address nobody has", [](Json& t) { return t.line({"info"}, "5"); }, 1,
+         [](const json& r, const auto&) {
+             ASSERT_EQ(r["errors"].size(), 1u);
+             EXPECT_EQ(r["errors"][0]["code"], "line");
+             EXPECT_EQ(r["errors"][0]["status"], 1);
+             EXPECT_TRUE(r["errors"][0]["text"].get<std::string>().find("no reply") != std::string::npos);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args(*this);
+        args.push_back("--json");
+        const Result result = run(args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        const std::vector<json> lines = jsonLines(result.out);
+        ASSERT_FALSE(lines.empty()) << result.out;
+        for (const json& line : lines) {
+            EXPECT_EQ(line["format"], "k54ctl-result");
+            EXPECT_EQ(line["version"], 1);
+            EXPECT_EQ(line["command"], args.front());
+        }
+        const json& last = lines.back();
+        EXPECT_EQ(last["type"], "result");
+        EXPECT_EQ(last["status"], c.status);
+        c.check(last, lines);
+    }
+}
+
+}  // namespace
+}  // namespace k54::ctl::test
