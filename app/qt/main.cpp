@@ -10,6 +10,7 @@
 
 #include "app/qt/ProgramOptions.h"
 #include "app/qt/StopSignals.h"
+#include "app/qt/SystemLocale.h"
 #include "app/qt/Tk54.h"
 #include "base/LocalTime.h"
 #include "config/operations/K54cfg.h"
@@ -26,11 +27,6 @@ bool hasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
-}
-
-char systemDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    return point == QStringLiteral(",") ? ',' : '.';
 }
 
 }  // namespace
@@ -68,7 +64,7 @@ int main(int argc, char* argv[]) {
     if (toolkitTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitTexts);
-    const k54::SystemSettings system{systemDecimalSeparator(), k54::localCalendarTimeNow};
+    const k54::SystemSettings system{k54::systemDecimalSeparator(), k54::localCalendarTimeNow};
     k54::Tk54 window(port, bus, state, system);
     window.show();
     const k54::StopSignals stopSignals([&window](int exitStatus) { window.endProgram(exitStatus); });

@@ -64,6 +64,15 @@ std::string reasonOf(const std::string& message) {
     return validUtf8(colon == std::string::npos ? message : std::string_view(message).substr(colon + 2));
 }
 
+// A number's text as the file has it. The parser hands over its own copy, in which the decimal point is
+// the C locale's: under a Russian locale (set by the window's toolkit) "0.0" would come as "0,0". In a
+// JSON number anything but digits, signs and the exponent's letter is the decimal point.
+std::string numberAsWritten(std::string text) {
+    for (char& c : text)
+        if ((c < '0' || c > '9') && c != '-' && c != '+' && c != 'e' && c != 'E') c = '.';
+    return text;
+}
+
 // Builds the document from the parser's events, noting duplicate keys and the texts of numbers.
 class DocumentBuilder {
 public:
@@ -74,7 +83,7 @@ public:
     bool number_integer(Json::number_integer_t value) { return add(value); }
     bool number_unsigned(Json::number_unsigned_t value) { return add(value); }
     bool number_float(Json::number_float_t value, const Json::string_t& text) {
-        out_.numberTexts[pointerToNext().to_string()] = text;
+        out_.numberTexts[pointerToNext().to_string()] = numberAsWritten(text);
         return add(value);
     }
     bool string(Json::string_t& value) { return add(value); }

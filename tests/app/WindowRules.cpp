@@ -1,5 +1,7 @@
 #include "tests/app/WindowRules.h"
 
+#include <algorithm>
+
 #include "config/operations/RowBinding.h"
 #include "form/Status.h"
 
@@ -107,10 +109,13 @@ void valuesShowInTheirControls(WindowSession& s, Problems& problems) {
         row.value = c.value;
         showReadValue(s, c.row);
         const std::string what = std::string(row.controlName) + " showing " + std::to_string(c.value);
-        if (c.text)
-            expectEqual(problems, what, s.form.text(row.controlName), std::string(c.text));
-        else
+        if (c.text) {
+            std::string shown(c.text);  // with the window's decimal separator
+            std::replace(shown.begin(), shown.end(), '.', s.system.decimalSeparator);
+            expectEqual(problems, what, s.form.text(row.controlName), shown);
+        } else {
             expectEqual(problems, what, s.form.itemIndex(row.controlName), c.item);
+        }
     }
 }
 

@@ -332,7 +332,7 @@ private slots:
         field->setText("12.3");
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(rig_->state.row(row::Us1).value, 123);
-        QCOMPARE(field->text(), QStringLiteral("12.3"));
+        QCOMPARE(field->text(), test::shownDecimal(QStringLiteral("12.3")));
         field->setText("14.5");
         rig_->widget<QLineEdit>("Gs1_E")->setFocus();
         QTRY_COMPARE(rig_->state.row(row::Us1).value, 145);

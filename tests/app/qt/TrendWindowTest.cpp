@@ -143,7 +143,8 @@ private slots:
         window.resize(window.minimumSize());
         QTRY_COMPARE(window.size(), window.minimumSize());
         QVERIFY(window.minimumSize().width() <= 480);
-        QCOMPARE(test::labelText(&window, "TrendMaximum"), QStringLiteral("Максимум: 99999.999 Ом"));
+        QCOMPARE(test::labelText(&window, "TrendMaximum"),
+                 test::shownDecimal(QStringLiteral("Максимум: 99999.999 Ом")));
         for (const char* name : {"TrendCurrent", "TrendMinimum", "TrendMaximum", "TrendMean"}) {
             auto* label = window.findChild<QLabel*>(QString::fromLatin1(name));
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(), name);
@@ -229,10 +230,10 @@ private slots:
         QCOMPARE(band->lowerSeries()->at(0).y(), 4.0);
         QCOMPARE(band->upperSeries()->at(0).y(), 20.0);
 
-        QCOMPARE(test::labelText(&window, "TrendCurrent"), QStringLiteral("Текущее: 12.0 мА"));
-        QCOMPARE(test::labelText(&window, "TrendMinimum"), QStringLiteral("Минимум: 11.5 мА"));
-        QCOMPARE(test::labelText(&window, "TrendMaximum"), QStringLiteral("Максимум: 19.0 мА"));
-        QCOMPARE(test::labelText(&window, "TrendMean"), QStringLiteral("Среднее: 13.6 мА"));
+        QCOMPARE(test::labelText(&window, "TrendCurrent"), test::shownDecimal(QStringLiteral("Текущее: 12.0 мА")));
+        QCOMPARE(test::labelText(&window, "TrendMinimum"), test::shownDecimal(QStringLiteral("Минимум: 11.5 мА")));
+        QCOMPARE(test::labelText(&window, "TrendMaximum"), test::shownDecimal(QStringLiteral("Максимум: 19.0 мА")));
+        QCOMPARE(test::labelText(&window, "TrendMean"), test::shownDecimal(QStringLiteral("Среднее: 13.6 мА")));
 
         // A failed poll ends the line; the next values draw a new one.
         trend.measurementPolled(unanswered(kStart + 3s));
@@ -271,8 +272,8 @@ private slots:
             auto* valueAxis = static_cast<QValueAxis*>(chartOf(&window)->axes(Qt::Vertical).constFirst());
             QCOMPARE(valueAxis->titleText(), QStringLiteral("Ом"));
             QVERIFY(valueAxis->min() > 100.0);  // not stretched down to the milliamperes
-            QCOMPARE(test::labelText(&window, "TrendMinimum"), QStringLiteral("Минимум: 239.3 Ом"));
-            QCOMPARE(test::labelText(&window, "TrendMean"), QStringLiteral("Среднее: 239.7 Ом"));
+            QCOMPARE(test::labelText(&window, "TrendMinimum"), test::shownDecimal(QStringLiteral("Минимум: 239.3 Ом")));
+            QCOMPARE(test::labelText(&window, "TrendMean"), test::shownDecimal(QStringLiteral("Среднее: 239.7 Ом")));
             auto* band = chartOf(&window)->findChild<QAreaSeries*>(QStringLiteral("TrendBand"));
             QCOMPARE(band->upperSeries()->at(0).y(), 320.0);
         }
@@ -289,14 +290,14 @@ private slots:
         QCOMPARE(span->count(), 4);
         QCOMPARE(span->currentText(), QStringLiteral("1 мин"));
         QCOMPARE(test::trendLines(&window).constFirst().size(), 4);
-        QCOMPARE(test::labelText(&window, "TrendMaximum"), QStringLiteral("Максимум: 13.0 мА"));
-        QCOMPARE(test::labelText(&window, "TrendMean"), QStringLiteral("Среднее: 11.5 мА"));
+        QCOMPARE(test::labelText(&window, "TrendMaximum"), test::shownDecimal(QStringLiteral("Максимум: 13.0 мА")));
+        QCOMPARE(test::labelText(&window, "TrendMean"), test::shownDecimal(QStringLiteral("Среднее: 11.5 мА")));
         span->setCurrentIndex(3);
         emit span->activated(3);
         QCOMPARE(span->currentText(), QStringLiteral("Всё"));
         QCOMPARE(test::trendLines(&window).constFirst().size(), 5);
-        QCOMPARE(test::labelText(&window, "TrendMaximum"), QStringLiteral("Максимум: 100.0 мА"));
-        QCOMPARE(test::labelText(&window, "TrendMean"), QStringLiteral("Среднее: 29.2 мА"));
+        QCOMPARE(test::labelText(&window, "TrendMaximum"), test::shownDecimal(QStringLiteral("Максимум: 100.0 мА")));
+        QCOMPARE(test::labelText(&window, "TrendMean"), test::shownDecimal(QStringLiteral("Среднее: 29.2 мА")));
     }
 
     void recordsThroughTheFileDialogUntilStop() {

@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(writesFrom(sim, connected).size(), 1);
         QVERIFY2(writesFrom(sim, connected).value(0).startsWith("01 10 00 25 00 02 04 00 00 00 32"),
                  "registers 37-38 take 50");
-        QCOMPARE(hysteresis->text(), QStringLiteral("5.0"));
+        QCOMPARE(hysteresis->text(), test::shownDecimal(QStringLiteral("5.0")));
         QCOMPARE(setpoint->text(), QStringLiteral("abc"));
         QCOMPARE(rig.state.row(row::Us2).value, 2560);
     }

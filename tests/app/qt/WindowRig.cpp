@@ -15,12 +15,16 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/qt/SystemLocale.h"
 #include "serial/PlatformSerial.h"
 #include "tests/support/FixedClock.h"
 
 namespace k54::test {
 QtWindowRig::QtWindowRig(const std::filesystem::path& portsDir)
-    : port(makePlatformSerialBackend(portsDir)), bus(port), system{'.', fixedClock}, window(port, bus, state, system) {
+    : port(makePlatformSerialBackend(portsDir)),
+      bus(port),
+      system{systemDecimalSeparator(), fixedClock},
+      window(port, bus, state, system) {
     window.show();
 }
 
@@ -48,6 +52,11 @@ EventCounter::~EventCounter() {
 bool EventCounter::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &watched_ && event->type() == type_) ++count_;
     return QObject::eventFilter(watched, event);
+}
+
+QString shownDecimal(const QString& withPoint) {
+    QString shown = withPoint;
+    return shown.replace(QLatin1Char('.'), QLatin1Char(systemDecimalSeparator()));
 }
 
 QStringList writesFrom(const SimInstrument& sim, std::size_t mark) {

@@ -68,6 +68,9 @@ QList<QList<QPointF>> trendLines(QWidget* trendWindow);
 // The write requests (functions 6 and 16) in the instrument's trace from its line `mark` on, without
 // "req ": "01 06 00 00 00 15 …".
 QStringList writesFrom(const SimInstrument& sim, std::size_t mark);
+// A number's text as the window shows it: the point of `withPoint` becomes the system's decimal
+// separator (a comma under ru_RU.UTF-8).
+QString shownDecimal(const QString& withPoint);
 // Text of a label of a window.
 QString labelText(QWidget* window, const char* name);
 

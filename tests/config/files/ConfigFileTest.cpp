@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -55,7 +56,24 @@ ParamTable generatedValidRows() {
     return rows;
 }
 
-RC_GTEST_PROP(ConfigFileProperty, SavingThenLoadingGivesTheSameRegistersButThePassword, ()) {
+// The C library's decimal point for as long as it lives, as the window's toolkit sets it from the
+// operator's locale (Qt calls setlocale(LC_ALL, "") on start).
+class NumericLocale {
+public:
+    explicit NumericLocale(const char* name) : previous_(std::setlocale(LC_NUMERIC, nullptr)) {
+        set_ = std::setlocale(LC_NUMERIC, name) != nullptr;
+    }
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, previous_.c_str()); }
+    NumericLocale(const NumericLocale&) = delete;
+    NumericLocale& operator=(const NumericLocale&) = delete;
+    bool set() const { return set_; }
+
+private:
+    std::string previous_;
+    bool set_ = false;
+};
+
+void checkRoundTrip() {
     const ParamTable rows = generatedValidRows();
     RC_ASSERT(checkParameterValues(rows).empty());
     const SavedConfiguration saved{"1.90.0013", "2009-11-18T08:05:29", registerImage(rows, false)};
@@ -67,8 +85,21 @@ RC_GTEST_PROP(ConfigFileProperty, SavingThenLoadingGivesTheSameRegistersButThePa
     RC_ASSERT(loaded.configuration->registers == withoutPassword(saved.registers));
     RC_ASSERT(loaded.configuration->firmware == saved.firmware);
     RC_ASSERT(loaded.configuration->savedAt == saved.savedAt);
+    RC_ASSERT(problemsOnLoading(saved).empty());
     // The password is not in the file in any form.
     RC_ASSERT(text.find("password") == std::string::npos);
+}
+
+RC_GTEST_PROP(ConfigFileProperty, SavingThenLoadingGivesTheSameRegistersButThePassword, ()) {
+    checkRoundTrip();
+}
+
+// A Russian locale's decimal comma changes neither the file nor its reading (scripts/install-deps
+// generates the locale).
+RC_GTEST_PROP(ConfigFileProperty, TheRoundTripHoldsUnderADecimalCommaLocale, ()) {
+    const NumericLocale russian("ru_RU.UTF-8");
+    RC_ASSERT(russian.set());
+    checkRoundTrip();
 }
 
 TEST(ParamKeys, EveryRowHasOneKeyAndEachKeyFindsItsRow) {
