@@ -1,8 +1,7 @@
 #include "k54ctl/ReachedInstrument.h"
 
-#include <cstdlib>
-
 #include "base/PathText.h"
+#include "base/ProcessText.h"
 #include "config/files/ConfigFile.h"
 #include "k54ctl/ExitStatus.h"
 #include "k54ctl/JsonResult.h"
@@ -13,8 +12,7 @@ namespace {
 // The traffic log asked for: --traffic-log, else K54_TRAFFIC_LOG as the window takes it.
 std::string trafficLogPath(const LineOptions& options) {
     if (!options.trafficLog.empty()) return options.trafficLog;
-    const char* fromEnvironment = std::getenv("K54_TRAFFIC_LOG");
-    return fromEnvironment != nullptr ? fromEnvironment : "";
+    return utf8Environment("K54_TRAFFIC_LOG").value_or("");
 }
 
 }  // namespace

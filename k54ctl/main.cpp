@@ -16,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "base/ProcessText.h"
 #include "k54ctl/CommandLine.h"
 
 namespace {
@@ -97,7 +98,9 @@ int main(int argc, char** argv) {
     SetConsoleOutputCP(CP_UTF8);
 #endif
     catchSignals();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    // File names as typed, also those the system's code page cannot hold (Cyrillic on a Western
+    // Windows, "café" on a Russian one).
+    const std::vector<std::string> args = k54::utf8Arguments(argc, argv);
     k54::ctl::Console console(std::cout, std::cerr);
     console.outIsTerminal = isTerminal(stdout);
     console.inIsTerminal = isTerminal(stdin);

@@ -13,6 +13,8 @@
 #include "app/qt/SystemLocale.h"
 #include "app/qt/Tk54.h"
 #include "base/LocalTime.h"
+#include "base/PathText.h"
+#include "base/ProcessText.h"
 #include "config/operations/K54cfg.h"
 #include "modbus/K54mdb.h"
 #include "modbus/TrafficLog.h"
@@ -46,10 +48,10 @@ int main(int argc, char* argv[]) {
 #endif
     // K54_TRAFFIC_LOG=<file>: every request and reply on the line is appended to the file.
     std::optional<k54::TrafficLog> trafficLog;
-    if (const char* file = std::getenv("K54_TRAFFIC_LOG"); file && *file) {
-        trafficLog.emplace(file);
+    if (const auto file = k54::utf8Environment("K54_TRAFFIC_LOG")) {
+        trafficLog.emplace(k54::pathFromUtf8(*file));
         if (!trafficLog->isOpen()) {
-            std::fprintf(stderr, "k54: cannot write the traffic log %s\n", file);
+            std::fprintf(stderr, "k54: cannot write the traffic log %s\n", file->c_str());
             trafficLog.reset();
         }
     }
