@@ -15,6 +15,7 @@
 #include "k54ctl/ProgressBar.h"
 #include "k54ctl/ReachedInstrument.h"
 #include "k54ctl/ScanPlan.h"
+#include "k54ctl/WriteResults.h"
 #include "k54ctl/WriteSummary.h"
 
 namespace k54::ctl {
@@ -71,6 +72,7 @@ int writeAndCheck(ReachedInstrument& instrument, const FactoryOptions& factory, 
         instrument.link(), [&bar](int done, int total) { bar.show(done, total); },
         [&console] { return console.wasInterrupted(); });
     bar.clear();
+    putFactoryResult(console, report, taken.backup);
     if (!report.allWritten()) return writeStopped(instrument, report, taken.backup);
     console.out << "the factory configuration is written" << std::endl;
     console.out << "the instrument answers at address " << kFactoryAddress << ", " << kFactoryBaud

@@ -20,6 +20,7 @@
 #include "k54ctl/ReachedInstrument.h"
 #include "k54ctl/StandardStreams.h"
 #include "k54ctl/TextTable.h"
+#include "k54ctl/WriteResults.h"
 #include "k54ctl/WriteSummary.h"
 
 namespace k54::ctl {
@@ -102,6 +103,7 @@ int dryRun(ReachedInstrument& instrument, const RegisterImage& target, bool with
         return instrument.exchangeFailed("reading the configuration");
     std::ostream& out = instrument.console().out;
     const std::vector<int> plan = restorePlan(current, target, withAddress);
+    putDryRunResult(instrument.console(), current, target, withAddress);
     writeChanges(out, current, target, plan);
     if (!withAddress)
         writeChanges(out, current, target, keptLinkRows(current, target), "  (kept: only with --with-address)");
@@ -183,6 +185,7 @@ int restore(ReachedInstrument& instrument, const RegisterImage& target, const Lo
     options.stopRequested = [&console] { return console.wasInterrupted(); };
     const RestoreReport report = restoreConfiguration(instrument.link(), target, options);
     bar.clear();
+    putLoadResult(console, target, report, load.withAddress);
     if (report.outcome != RestoreOutcome::Restored) return restoreFailed(instrument, report);
     if (report.planned.empty()) {
         console.out << "the instrument already holds this configuration: nothing written" << std::endl;

@@ -6,6 +6,7 @@
 #include "k54ctl/Commands.h"
 #include "k54ctl/ExitStatus.h"
 #include "k54ctl/ReachedInstrument.h"
+#include "k54ctl/WriteResults.h"
 
 namespace k54::ctl {
 namespace {
@@ -29,7 +30,9 @@ int setPassword(const LineOptions& line, const PasswordOptions& password, Consol
         if (!number) return complain(console, kExitUsage, "that is no password: give one to four digits");
     }
     return withInstrument(line, console, [&](ReachedInstrument& instrument) {
-        if (const uint8_t result = instrument.link().writeParameter(row::Psw, *number); result != 0) {
+        const uint8_t result = instrument.link().writeParameter(row::Psw, *number);
+        putPasswordResult(console, password.reset, result);
+        if (result != 0) {
             const int status = instrument.exchangeFailed("writing the password");
             if (result == kNoReply) complain(console, status, "sent, no reply: the password may or may not be applied");
             return status;

@@ -11,6 +11,7 @@
 #include "config/rules/MeasurementConversion.h"
 #include "k54ctl/Commands.h"
 #include "k54ctl/ExitStatus.h"
+#include "k54ctl/JsonResult.h"
 #include "k54ctl/ParameterText.h"
 #include "k54ctl/ReachedInstrument.h"
 #include "trend/CsvRecorder.h"
@@ -35,6 +36,16 @@ bool waitUntil(SteadyClock::time_point until, const Console& console) {
         std::this_thread::sleep_for(std::min<SteadyClock::duration>(until - SteadyClock::now(), kInterruptCheck));
     }
     return !console.wasInterrupted();
+}
+
+// A poll as a JSON line: its time, and the value as the window shows it, or that none came.
+nlohmann::json pollJson(const MeasurementPoll& shown, std::chrono::system_clock::time_point time) {
+    nlohmann::json line = {{"time", isoTimestamp(time, localUtcOffset(time))}, {"answered", shown.answered}};
+    if (!shown.answered) return line;
+    line["value"] = shown.value;
+    line["text"] = trimmed(shown.text);
+    line["unit"] = shown.unit;
+    return line;
 }
 
 class Watcher {
@@ -66,6 +77,7 @@ private:
         if (recorder_ && !recorder_->record(shown))
             return complain(instrument_.console(), kExitUsage, "cannot write " + watch_.csvFile + " any more");
         std::ostream& out = instrument_.console().out;
+        if (JsonResult* json = instrument_.console().json) json->writeLine("value", pollJson(shown, time));
         out << isoTimestamp(time, localUtcOffset(time)) << "  ";
         if (!answered) {
             out << "no answer" << std::endl;

@@ -146,6 +146,69 @@ TEST_F(Json, EveryCommandsResultParsesAndCarriesItsFields) {
              expectInstrument(r);
              EXPECT_TRUE(r["file"].get<std::string>().ends_with("saved.json"));
          }},
+        {"load",
+         [](Json& t) {
+             return t.line({"load", t.writeFile("load.json", factoryWith({{row::Us1, 500}, {row::Adr, 3}})),
+                            "--backup-dir", t.file("backups").string()});
+         },
+         0,
+         [](const json& r, const auto&) {
+             expectInstrument(r);
+             ASSERT_EQ(r["parameters"].size(), 2u);
+             EXPECT_EQ(r["parameters"][0]["key"], "US_1");
+             EXPECT_EQ(r["parameters"][0]["outcome"], "written");
+             EXPECT_EQ(r["parameters"][0]["value"]["value"], 50.0);
+             EXPECT_EQ(r["parameters"][1]["key"], "address");
+             EXPECT_EQ(r["parameters"][1]["outcome"], "left-out");
+             EXPECT_EQ(r["read_back"], "same");
+             EXPECT_TRUE(std::filesystem::exists(r["backup"].get<std::string>()));
+         }},
+        {"load --dry-run",
+         [](Json& t) {
+             return t.line({"load", t.writeFile("dry.json", factoryWith({{row::Us2, 900}})), "--dry-run"});
+         },
+         0,
+         [](const json& r, const auto&) {
+             EXPECT_EQ(r["dry_run"], true);
+             ASSERT_EQ(r["parameters"].size(), 2u);  // US_2, and US_1 = 50.0 the load before left
+             EXPECT_EQ(r["parameters"][1]["key"], "US_2");
+             EXPECT_EQ(r["parameters"][1]["outcome"], "would-write");
+             EXPECT_FALSE(r.contains("backup"));
+         }},
+        {"password",
+         [](Json& t) {
+             return t.line({"password", "4711"});
+         },
+         0,
+         [](const json& r, const auto&) {
+             EXPECT_EQ(r["password"]["outcome"], "written");
+             EXPECT_EQ(r["password"]["reset"], false);
+             EXPECT_EQ(r.dump().find("4711"), std::string::npos);
+         }},
+        {"watch",
+         [](Json& t) {
+             return t.line({"watch", "--count", "2", "--interval", "10"});
+         },
+         0,
+         [](const json&, const std::vector<json>& lines) {
+             ASSERT_EQ(lines.size(), 3u);
+             for (const std::size_t i : {0u, 1u}) {
+                 EXPECT_EQ(lines[i]["type"], "value");
+                 EXPECT_EQ(lines[i]["answered"], true);
+                 EXPECT_TRUE(lines[i]["value"].is_number());
+                 EXPECT_EQ(lines[i]["unit"], "Ом");
+             }
+         }},
+        {"factory",
+         [](Json& t) {
+             return t.line({"factory", "--yes", "--backup-dir", t.file("backups").string()});
+         },
+         0,
+         [](const json& r, const auto&) {
+             ASSERT_EQ(r["parameters"].size(), static_cast<std::size_t>(kParamCount));
+             for (const json& p : r["parameters"]) EXPECT_EQ(p["outcome"], "written") << p.dump();
+             EXPECT_TRUE(r.contains("backup"));
+         }},
         {"a file that does not read",
          [](Json& t) {
              return t.line({"diff", t.file("absent.json").string()});
