@@ -75,6 +75,7 @@ struct Choices {
     std::string file;
     LoadOptions load;
     DiffOptions diff;
+    CommissionOptions commission;
     std::vector<std::string> assignments;
     FactoryOptions factory;
     PasswordOptions password;
@@ -246,6 +247,42 @@ private:
         watch->add_option("--count", c_.watch.count, "stop after N polls (default: at Ctrl-C)")
             ->check(CLI::Range(1, 100000000))
             ->type_name("N");
+        addCommission();
+    }
+
+    void addCommission() {
+        CLI::App* commission = command("commission", "commission a site: a plan's instruments loaded and proved");
+        commission->description(
+            "Commissions the instruments of a plan, a CSV file with the header port,address,baud,file,tag\n"
+            "(the file relative to the plan's folder, the tag optional). The plan is checked whole, every file\n"
+            "included, before anything is sent. For each row: the firmware checked, the configuration backed\n"
+            "up, the file loaded (the address, speed and protocol left as they are) and read back, the result\n"
+            "proved as diff compares. A line after each instrument, a summary table at the end, and a report\n"
+            "(CSV and JSON) rewritten after each. Ctrl-C ends the plan after the instrument in progress.");
+        commission->add_option("plan", c_.commission.plan, "the plan's CSV file")->type_name("PLAN.csv")->required();
+        commission->add_flag("--keep-going", c_.commission.keepGoing, "go on after a failed row");
+        commission->add_flag("--as-is", c_.commission.asIs,
+                             "write values that break a relation the window keeps, as load --as-is");
+        commission
+            ->add_option("--report", c_.commission.report,
+                         "the report's path without .csv and .json (default: PLAN-report beside the plan)")
+            ->type_name("PATH");
+        commission
+            ->add_option("--backup-dir", c_.commission.backupDir,
+                         "the backups' folder (default ~/.local/share/k54/backups)")
+            ->type_name("DIR");
+        commission->add_option("--ports-dir", c_.line.portsDir, "the folder of virtual port links comN")
+            ->type_name("DIR");
+        commission->add_option("--traffic-log", c_.line.trafficLog, "append every request and reply to FILE")
+            ->type_name("FILE");
+        commission
+            ->add_option("--timeout-ms", c_.line.timeoutMs,
+                         "a reply's time limit besides its length on the line (default 5000 + 100 a byte)")
+            ->check(CLI::Range(1, 600000))
+            ->type_name("MS");
+        commission->footer(
+            "Exit status: 0 every row passed; 1 a row failed or was not run; 2 the plan is refused (nothing sent)\n"
+            "or the report cannot be written; 130 Ctrl-C, after the instrument in progress.");
     }
 
     int dispatch(Console& console) {
@@ -271,6 +308,7 @@ private:
         if (name == "set") return setParameters(line, c_.assignments, console);
         if (name == "factory") return writeFactory(line, c_.factory, console);
         if (name == "password") return setPassword(line, c_.password, console);
+        if (name == "commission") return commissionSite(line, c_.commission, console);
         return watchMeasurement(line, c_.watch, console);
     }
 

@@ -20,6 +20,8 @@ public:
     nlohmann::json& result() { return result_; }
     // A line written at once ("type" says what it is), with the format, version and command.
     void writeLine(const std::string& type, nlohmann::json fields);
+    // The errors added so far: {"code", "status", "text"}.
+    const nlohmann::json& errors() const { return errors_; }
     // An error said on standard error, with its exit status.
     void addError(int status, const std::string& text);
     // The result object ("type": "result") with the exit status; written once, at the end.

@@ -39,6 +39,14 @@ struct DiffOptions {
     bool withAddress = false;        // the address, the speed and the protocol compared too
 };
 
+struct CommissionOptions {
+    std::string plan;        // the plan's CSV file
+    bool keepGoing = false;  // on after a failed row
+    bool asIs = false;       // files that break a relation the window keeps are written as they are
+    std::string report;      // the report files' path without .csv and .json (default: beside the plan)
+    std::string backupDir;   // empty: the user's data folder
+};
+
 struct FactoryOptions {
     bool yes = false;
     std::string backupDir;

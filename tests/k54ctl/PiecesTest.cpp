@@ -200,7 +200,7 @@ CommandRun runCommandLine(const std::vector<std::string>& args) {
 // CLI11's own words too get "k54ctl: ", the command they concern and where its options are told.
 TEST(CommandLine, UsageErrorsSayWhatIsWrongAsTheProgramsOwnMessages) {
     const std::string commands =
-        "; the commands are: ports, scan, info, read, save, load, diff, set, factory, password, watch\n";
+        "; the commands are: ports, scan, info, read, save, load, diff, set, factory, password, watch, commission\n";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"frobnicate", "--port", "COM4"}, "k54ctl: unknown command 'frobnicate'" + commands},
         {{}, "k54ctl: no command given" + commands},

@@ -287,5 +287,49 @@ TEST_F(Process, OutputThatCannotBeWrittenIsAFileError) {
     }
 }
 
+// Ctrl-C during a plan: the instrument in progress is finished (loaded, read back, proved), the rows
+// after it are not run, and the report and the summary say so; 130.
+TEST_F(Process, CtrlCEndsACommissionAfterTheInstrumentInProgress) {
+    k54::test::SimInstrument site{{"--address", "1@9600", "--address", "2@9600", "--address", "3@9600"}, 5};
+    const auto folder = files.path() / "site";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(ctl({"save", (folder / "unit.json").string(), "--ports-dir", site.portsDir().string(), "--port", "COM5",
+                   "--address", "1", "--baud", "9600"})
+                  .exitStatus,
+              0);
+    std::string config = textOf(folder / "unit.json");
+    const std::string us1 = "\"US_1\": {\"value\": 64.0";
+    ASSERT_NE(config.find(us1), std::string::npos);
+    config.replace(config.find(us1), us1.size(), "\"US_1\": {\"value\": 50.0");
+    std::ofstream(folder / "unit.json") << config;
+    std::ofstream(folder / "plan.csv") << "port,address,baud,file,tag\n"
+                                          "COM5,1,9600,unit.json,first\nCOM5,2,9600,unit.json,second\n"
+                                          "COM5,3,9600,unit.json,third\n";
+    site.control("fault late=300");
+    const std::size_t mark = site.traceLines().size();
+    const auto out = files.path() / "out", err = files.path() / "err";
+    auto commission =
+        startInShell({"commission", (folder / "plan.csv").string(), "--ports-dir", site.portsDir().string(),
+                      "--backup-dir", (files.path() / "backups").string(), "--timeout-ms", "2000"},
+                     out.string(), err.string());
+    ASSERT_TRUE(site.waitForTrace(
+        [&](const k54::test::TraceLines&) { return std::ranges::any_of(site.requestsFrom(mark), isWrite); },
+        kDeadline));
+    commission->sendSignal(SIGINT);
+    EXPECT_EQ(commission->waitExit(kDeadline), 130);
+    const std::vector<std::string> requests = site.requestsFrom(mark);
+    EXPECT_TRUE(std::ranges::all_of(requests, [](const std::string& r) { return r.starts_with("01 "); }));
+    EXPECT_EQ(requests.back(), "01 03 00 00 00 27");  // the proof's read, the last request sent
+    const std::string shown = textOf(out), said = textOf(err);
+    EXPECT_NE(shown.find("[1/3] first: COM5 address 1 at 9600 baud: passed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("3 instruments: 1 passed, 0 failed, 2 not run\n"), std::string::npos) << shown;
+    EXPECT_NE(said.find("the plan stopped at a signal after row 1 of 3: rows 2 to 3 were not run"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("k54ctl: ended by SIGINT (Ctrl-C)\n"), std::string::npos) << said;
+    const std::string report = textOf(folder / "plan-report.csv");
+    EXPECT_NE(report.find("\n1,first,COM5,1,9600,unit.json,1.90.0013,passed,"), std::string::npos) << report;
+    EXPECT_NE(report.find("\n3,third,COM5,3,9600,unit.json,,not-run,"), std::string::npos) << report;
+}
+
 }  // namespace
 }  // namespace k54::ctl::test
