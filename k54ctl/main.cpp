@@ -76,7 +76,14 @@ std::optional<std::string> readInputLine() {
 // A line typed without being shown, on a terminal; elsewhere (a pipe, a file) the line as it comes.
 std::optional<std::string> readHiddenLine() {
 #ifdef _WIN32
-    return readInputLine();
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    DWORD shown = 0;
+    if (!::GetConsoleMode(input, &shown)) return readInputLine();
+    ::SetConsoleMode(input, shown & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    auto line = readInputLine();
+    ::SetConsoleMode(input, shown);
+    std::cerr << std::endl;  // the Enter that was not shown
+    return line;
 #else
     termios shown{};
     if (::tcgetattr(STDIN_FILENO, &shown) != 0) return readInputLine();
@@ -90,12 +97,30 @@ std::optional<std::string> readHiddenLine() {
 #endif
 }
 
+#ifdef _WIN32
+// The labels and item texts are UTF-8. The console's code page is shared with the shell that started the
+// program, so it gets back the one it had.
+class Utf8ConsoleOutput {
+public:
+    Utf8ConsoleOutput() : previous_(::GetConsoleOutputCP()) {
+        if (previous_ != 0) ::SetConsoleOutputCP(CP_UTF8);
+    }
+    ~Utf8ConsoleOutput() {
+        if (previous_ != 0) ::SetConsoleOutputCP(previous_);
+    }
+    Utf8ConsoleOutput(const Utf8ConsoleOutput&) = delete;
+    Utf8ConsoleOutput& operator=(const Utf8ConsoleOutput&) = delete;
+
+private:
+    UINT previous_;  // 0: no console
+};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-    // The labels and item texts are UTF-8.
-    SetConsoleOutputCP(CP_UTF8);
+    const Utf8ConsoleOutput utf8Output;
 #endif
     catchSignals();
     // File names as typed, also those the system's code page cannot hold (Cyrillic on a Western
