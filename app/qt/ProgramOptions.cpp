@@ -1,9 +1,14 @@
 #include "app/qt/ProgramOptions.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
+#include "base/PathText.h"
+#include "base/ProcessText.h"
 #include "k54/Version.h"
 
 #ifdef _WIN32
@@ -24,7 +29,8 @@ constexpr std::string_view kHelp =
     "  --help      show this text and exit\n"
     "  --version   show the program's version and exit\n"
     "\n"
-    "The Qt toolkit's own options (such as -platform NAME) are taken too.\n"
+    "The Qt toolkit's own options (such as -platform NAME) are taken too. A file given (Open with, a file\n"
+    "dropped on the program) is named in the window with how to load it into an instrument.\n"
 #ifndef _WIN32
     "\n"
     "Ports: COM1-COM32 are /dev/ttyS0-31, COM33-COM64 /dev/ttyUSB0-31, COM65-COM96 /dev/ttyACM0-31 and\n"
@@ -70,8 +76,19 @@ std::optional<int> answerInformationOptions(int argc, char** argv) {
     return std::nullopt;
 }
 
+std::optional<std::string> givenFile(int argc, char** argv) {
+    if (argc != 2 || argv[1] == nullptr || argv[1][0] == '-') return std::nullopt;
+    // The same argument as Unicode text (on Windows argv holds it in the system's code page); the
+    // toolkit's options, taken out of argv, come before it.
+    const std::vector<std::string> arguments = utf8Arguments(argc, argv);
+    if (arguments.empty()) return std::nullopt;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(pathFromUtf8(arguments.back()), error)) return std::nullopt;
+    return arguments.back();
+}
+
 std::optional<int> refuseLeftoverArguments(int argc, char** argv) {
-    if (argc < 2) return std::nullopt;
+    if (argc < 2 || givenFile(argc, argv)) return std::nullopt;
     useParentConsole();
     std::fprintf(stderr, "k54: unknown argument %s (k54 --help lists the options)\n", argv[1]);
     return kExitBadArguments;

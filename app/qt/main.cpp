@@ -1,14 +1,18 @@
 // The configurator k54: the three long-lived objects first, then the one window. The program ends when
 // the window is closed or a stop signal arrives; either way main returns and everything is destroyed.
 #include <QApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "app/qt/ProgramOptions.h"
+#include "app/qt/RunningMark.h"
 #include "app/qt/StopSignals.h"
 #include "app/qt/SystemLocale.h"
 #include "app/qt/Tk54.h"
@@ -46,6 +50,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 #endif
+    // Before anything that can be seen from outside (the traffic log's file), so that once that is there
+    // the installer finds the program running.
+    const k54::RunningMark running;
     // K54_TRAFFIC_LOG=<file>: every request and reply on the line is appended to the file.
     std::optional<k54::TrafficLog> trafficLog;
     if (const auto file = k54::utf8Environment("K54_TRAFFIC_LOG")) {
@@ -69,6 +76,16 @@ int main(int argc, char* argv[]) {
     const k54::SystemSettings system{k54::systemDecimalSeparator(), k54::localCalendarTimeNow};
     k54::Tk54 window(port, bus, state, system);
     window.show();
+    // A file given to the program (Open with, a file dropped on its icon) is not loaded by itself: loading
+    // writes it into an instrument, which the operator connects to first. The window says so.
+    if (const auto file = k54::givenFile(argc, argv)) {
+        const QString text = QStringLiteral(
+                                 "Файл %1 не загружен: конфигурацию из файла записывает в прибор кнопка "
+                                 "«Загрузить…» после подключения к прибору.")
+                                 .arg(QDir::toNativeSeparators(QString::fromStdString(*file)));
+        QTimer::singleShot(0, &window,
+                           [&window, text] { QMessageBox::information(&window, window.windowTitle(), text); });
+    }
     const k54::StopSignals stopSignals([&window](int exitStatus) { window.endProgram(exitStatus); });
     return QApplication::exec();
 }

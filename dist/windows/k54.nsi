@@ -13,11 +13,18 @@ ManifestDPIAware true
 
 !include "MUI2.nsh"
 !include "x64.nsh"
+!include "LogicLib.nsh"
 
+; The product's name as Windows lists it (Start menu, Settings → Apps), and as the installer's texts put
+; it: the Russian texts are made as "Установка <name>", "Удаление <name>", so there it is genitive.
 !define PRODUCT "Конфигуратор КЭР-5400"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\k54"
+; k54.exe holds these mutexes while it runs (app/qt/RunningMark.h).
+!define RUNNING_MUTEX "k54-running"
+; The exit status of a silent run that changed nothing because k54.exe runs (NSIS: "aborted by script").
+!define STATUS_PROGRAM_RUNS 2
 
-Name "${PRODUCT}"
+Name "$(ProductInTexts)"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\k54"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
@@ -25,14 +32,17 @@ RequestExecutionLevel admin
 BrandingText "k54 ${VERSION}"
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey /LANG=1049 "ProductName" "${PRODUCT}"
-VIAddVersionKey /LANG=1049 "FileDescription" "Установка: ${PRODUCT}"
+VIAddVersionKey /LANG=1049 "FileDescription" "Установка конфигуратора КЭР-5400"
 VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "LegalCopyright" "the k54 developers"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
-!define MUI_FINISHPAGE_RUN "$INSTDIR\k54.exe"
+!define MUI_DIRECTORYPAGE_TEXT_TOP "$(DirectoryText)"
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "$(RunText)"
+!define MUI_FINISHPAGE_RUN_FUNCTION startAsTheUser
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -41,7 +51,42 @@ VIAddVersionKey /LANG=1049 "LegalCopyright" "the k54 developers"
 !insertmacro MUI_LANGUAGE "Russian"
 !insertmacro MUI_LANGUAGE "English"
 
+LangString ProductInTexts ${LANG_RUSSIAN} "конфигуратора КЭР-5400"
+LangString ProductInTexts ${LANG_ENGLISH} "КЭР-5400 Configurator"
+LangString DirectoryText ${LANG_RUSSIAN} "Конфигуратор КЭР-5400 будет установлен в указанную папку. Чтобы установить его в другую папку, нажмите кнопку $\"Обзор$\" и укажите её. $_CLICK"
+LangString DirectoryText ${LANG_ENGLISH} "Setup will install the КЭР-5400 configurator in the following folder. To install it in a different folder, click Browse and select another folder. $_CLICK"
+LangString RunText ${LANG_RUSSIAN} "&Запустить конфигуратор КЭР-5400"
+LangString RunText ${LANG_ENGLISH} "&Run the КЭР-5400 configurator"
+LangString RunningText ${LANG_RUSSIAN} "Конфигуратор КЭР-5400 (k54.exe) запущен, и его файлы нельзя заменить или удалить.$\r$\n$\r$\nЗакройте его и нажмите $\"Повторить$\", или нажмите $\"Отмена$\", чтобы ничего не менять."
+LangString RunningText ${LANG_ENGLISH} "The КЭР-5400 configurator (k54.exe) is running, so its files cannot be replaced or removed.$\r$\n$\r$\nClose it and click Retry, or click Cancel to change nothing."
+
 !include "${FILES}"
+
+; k54.exe running (in this session or another) is asked to be closed before anything is changed; a
+; silent run ends with STATUS_PROGRAM_RUNS instead, having changed nothing.
+!macro RefuseWhileRunning UN
+Function ${UN}refuseWhileRunning
+  retry:
+  System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Global\${RUNNING_MUTEX}") p .r0'
+  ${If} $0 = 0
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
+  ${EndIf}
+  ${If} $0 <> 0
+    System::Call 'kernel32::CloseHandle(p r0)'
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(RunningText)" /SD IDCANCEL IDRETRY retry
+    SetErrorLevel ${STATUS_PROGRAM_RUNS}
+    Quit
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro RefuseWhileRunning ""
+!insertmacro RefuseWhileRunning "un."
+
+; The program started from the finish page runs as the operator, not with the installer's administrator
+; rights (its settings and backups then go to the operator's profile): the shell starts it.
+Function startAsTheUser
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\k54.exe"'
+FunctionEnd
 
 Function .onInit
   ${IfNot} ${RunningX64}
@@ -49,10 +94,12 @@ Function .onInit
     Abort
   ${EndIf}
   SetRegView 64
+  Call refuseWhileRunning
 FunctionEnd
 
 Function un.onInit
   SetRegView 64
+  Call un.refuseWhileRunning
 FunctionEnd
 
 Section "k54"
