@@ -5,6 +5,7 @@
 #include "k54/Version.h"
 #include "k54ctl/Commands.h"
 #include "k54ctl/Ending.h"
+#include "k54ctl/EnvironmentDefaults.h"
 #include "k54ctl/ExitStatus.h"
 #include "k54ctl/JsonRun.h"
 #include "k54ctl/ReachedInstrument.h"
@@ -23,13 +24,18 @@ constexpr const char* kDescription =
     "watches the measured value. Output goes to standard output, diagnostics to standard error.";
 
 constexpr const char* kFooter =
-    "Each command has its own --help. The instrument's factory setting is address 1 at 19200 baud, 8E1.\n"
+    "Each command has its own --help (or: k54ctl help COMMAND). The instrument's factory setting is address 1 at\n"
+    "19200 baud, 8E1. K54_PORT, K54_BAUD and K54_ADDRESS in the environment stand for --port, --baud and\n"
+    "--address where those are not given. --json on every command: its result for programs (docs/k54ctl-json.md).\n"
     "\n"
     "Exit status:\n"
     "  0  done\n"
     "  1  the instrument or the line failed: no answer, a refusal, old firmware, the port busy or missing\n"
     "  2  a usage error, or a file that cannot be read, is refused or cannot be written (nothing is sent)\n"
     "  diff: 0 the same, 1 they differ, 2 trouble, as diff(1)\n"
+    "  commission: 0 only when every row of the plan passed\n"
+    "  129, 130, 143  ended by SIGHUP (the session closed), SIGINT (Ctrl-C), SIGTERM, after the exchange in\n"
+    "     progress (commission: after the instrument in progress)\n"
     "\n"
     "Examples:\n"
     "  k54ctl scan --port COM33                  find the instruments on the line\n"
@@ -39,7 +45,8 @@ constexpr const char* kFooter =
     "  k54ctl watch --port COM33 --count 10 --csv values.csv";
 
 constexpr const char* kShortFooter =
-    "Exit status: 0 done; 1 the instrument or the line failed; 2 a usage or file error (nothing sent).";
+    "Exit status: 0 done; 1 the instrument or the line failed; 2 a usage or file error (nothing sent);\n"
+    "129, 130, 143 ended by SIGHUP, SIGINT (Ctrl-C), SIGTERM.";
 
 // The port, on every command that uses the line.
 void addPortOptions(CLI::App& command, LineOptions& line) {
@@ -93,6 +100,13 @@ public:
     }
 
     int run(const std::vector<std::string>& args, Console& console) {
+        // k54ctl help [COMMAND]: the same as k54ctl [COMMAND] --help.
+        if (!args.empty() && args.front() == "help") {
+            if (args.size() > 2) return complain(console, kExitUsage, "help takes one command at most");
+            return run(
+                args.size() == 1 ? std::vector<std::string>{"--help"} : std::vector<std::string>{args.at(1), "--help"},
+                console);
+        }
         if (const auto problem = commandProblem(args)) return complain(console, kExitUsage, *problem);
         std::vector<const char*> argv{"k54ctl"};
         for (const std::string& arg : args) argv.push_back(arg.c_str());
@@ -102,6 +116,8 @@ public:
             if (error.get_exit_code() == 0) return app_.exit(error, console.out, console.err);  // --help, --version
             return complain(console, kExitUsage, parseErrorText(error));
         }
+        if (const auto problem = takeEnvironment(c_.line, optionsGiven(), console.environment))
+            return complain(console, kExitUsage, *problem);
         return endStatus(dispatch(console), console);
     }
 
@@ -124,6 +140,23 @@ private:
         const auto subs = app_.get_subcommands([&first](CLI::App* sub) { return sub->get_name() == first; });
         if (subs.empty()) return "unknown command '" + first + "'; the commands are: " + commandNames();
         return std::nullopt;
+    }
+
+    OptionsGiven optionsGiven() const {
+        const CLI::App* sub = app_.get_subcommands().front();
+        const auto has = [sub](const char* name) { return sub->get_option_no_throw(name) != nullptr; };
+        const auto given = [sub](const char* name) {
+            const CLI::Option* option = sub->get_option_no_throw(name);
+            return option != nullptr && option->count() > 0;
+        };
+        // scan's --address and --baud are what it tries, not the instrument's: no variable stands for them.
+        const bool scan = sub->get_name() == "scan";
+        return {has("--port"),
+                given("--port") || given("--device"),
+                has("--baud") && !scan,
+                given("--baud"),
+                has("--address") && !scan,
+                given("--address")};
     }
 
     // CLI11's message, with the command it concerns and where its options are told.

@@ -25,6 +25,8 @@ struct Console {
     // The signal (SIGINT, SIGTERM, SIGHUP) that has asked the program to end, 0 while none has. A command
     // never dies of one: it ends the exchange in progress, sends nothing more and says what it did.
     std::function<int()> caughtSignal;
+    // An environment variable's value, nothing when unset or empty (main: the process's; tests: their own).
+    std::function<std::optional<std::string>(const char*)> environment;
     // With --json: the result for programs, which the command fills beside its text for people.
     JsonResult* json = nullptr;
 

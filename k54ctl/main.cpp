@@ -132,5 +132,6 @@ int main(int argc, char** argv) {
     console.readLine = readInputLine;
     console.readSecret = readHiddenLine;
     console.caughtSignal = [] { return static_cast<int>(signalCaught); };
+    console.environment = [](const char* name) { return k54::utf8Environment(name); };
     return k54::ctl::runK54ctl(args, console);
 }

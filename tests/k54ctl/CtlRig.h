@@ -3,6 +3,7 @@
 // its standard output and error caught, the wire trace at hand and a scratch folder for files.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ protected:
             return answer;
         };
         console.inIsTerminal = inIsTerminal;
+        console.environment = [this](const char* name) -> std::optional<std::string> {
+            const auto found = environment.find(name);
+            return found == environment.end() ? std::nullopt : std::optional(found->second);
+        };
         const int status = runK54ctl(args, console);
         return {status, out.str(), err.str()};
     }
@@ -69,7 +74,8 @@ protected:
 
     k54::test::SimInstrument sim;
     k54::test::ScratchDir files{"k54ctl-test-"};
-    std::vector<std::string> answers;  // to a question, in order
+    std::vector<std::string> answers;                // to a question, in order
+    std::map<std::string, std::string> environment;  // the variables k54ctl sees
     bool inIsTerminal = false;
 
 private:
