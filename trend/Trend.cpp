@@ -47,10 +47,10 @@ TrendInterval Trend::interval(TrendSpan span) const {
     return spanInterval(buffer_, span, newest_.value_or(std::chrono::system_clock::now()));
 }
 
-bool Trend::startRecording(const std::filesystem::path& file) {
+bool Trend::startRecording(const std::filesystem::path& file, CsvDialect dialect) {
     recorder_.reset();
     try {
-        recorder_ = std::make_unique<CsvRecorder>(file, offsetAt_);
+        recorder_ = std::make_unique<CsvRecorder>(file, offsetAt_, dialect);
         recordingError_.clear();
     } catch (const std::system_error& e) {
         recordingError_ = std::string(kRecordingCannotStart) + ": " + utf8Text(file) + " (" + e.code().message() + ")";

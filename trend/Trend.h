@@ -41,7 +41,7 @@ public:
     TrendInterval interval(TrendSpan span) const;
 
     // Starts recording to a new file; false, with recordingError() set, when it cannot be created.
-    bool startRecording(const std::filesystem::path& file);
+    bool startRecording(const std::filesystem::path& file, CsvDialect dialect = CsvDialect::standard);
     void stopRecording();
     bool recording() const { return recorder_ != nullptr; }
     std::size_t recordedRows() const { return recorder_ ? recorder_->rows() : 0; }

@@ -265,14 +265,21 @@ void TrendWindow::recordClicked() {
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     const QString suggested =
         QStringLiteral("k54-%1.csv").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    QFileDialog dialog(this, QStringLiteral("Запись измерения"), folder, QStringLiteral("CSV (*.csv);;Все файлы (*)"));
+    // Two ways of writing the file: comma-separated, as most programs read CSV, and as a spreadsheet with
+    // a decimal comma (a Russian Excel) opens it, offered first where the system writes a decimal comma.
+    const QString standard = QString::fromUtf8(kCsvStandardFilter);
+    const QString excel = QString::fromUtf8(kCsvExcelFilter);
+    QFileDialog dialog(this, QStringLiteral("Запись измерения"), folder,
+                       standard + QStringLiteral(";;") + excel + QStringLiteral(";;Все файлы (*)"));
     dialog.setObjectName(QStringLiteral("TrendRecordDialog"));
+    dialog.selectNameFilter(QLocale::system().decimalPoint() == QStringLiteral(",") ? excel : standard);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.selectFile(QDir(folder).filePath(suggested));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     // A file that cannot be made is said beside the button (the trend's change shows it).
-    trend_.startRecording(std::filesystem::path(dialog.selectedFiles().constFirst().toStdU16String()));
+    trend_.startRecording(std::filesystem::path(dialog.selectedFiles().constFirst().toStdU16String()),
+                          dialog.selectedNameFilter() == excel ? CsvDialect::excel : CsvDialect::standard);
 }
 
 }  // namespace k54

@@ -20,6 +20,9 @@ class QValueAxis;
 namespace k54 {
 
 inline constexpr const char* kTrendWindowName = "TrendWindow";
+// The recording dialog's two kinds of CSV file (trend/CsvRecorder.h).
+inline constexpr const char* kCsvStandardFilter = "CSV, поля через запятую (*.csv)";
+inline constexpr const char* kCsvExcelFilter = "CSV для Excel, поля через точку с запятой (*.csv)";
 
 class TrendWindow final : public QWidget {
     Q_OBJECT

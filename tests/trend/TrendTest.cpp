@@ -267,6 +267,21 @@ TEST_F(Recording, WritesOneFlushedRowPerPollAndOneForAFailedPoll) {
     EXPECT_EQ(recorder.rows(), polls.size());
 }
 
+// For a spreadsheet with a decimal comma: semicolons between the fields, so that a decimal comma is no
+// separator and needs no quotes (a semicolon in a field does), and a byte order mark that says UTF-8.
+TEST_F(Recording, TheExcelDialectSeparatesBySemicolonsAfterAByteOrderMark) {
+    CsvRecorder recorder(file, moscow, CsvDialect::excel);
+    ASSERT_TRUE(recorder.record(shown(kStart, "   50,0", 50.0, "мА")));
+    ASSERT_TRUE(recorder.record(unanswered(kStart + 500ms)));
+    ASSERT_TRUE(recorder.record(shown(kStart + 1s, "   50.5", 50.5, "a;b")));
+    EXPECT_EQ(linesOf(file), (std::vector<std::string>{
+                                 "\xEF\xBB\xBFВремя;Значение;Единица",
+                                 "2026-12-10T17:29:25.512+03:00;50,0;мА",
+                                 "2026-12-10T17:29:26.012+03:00;Прибор не отвечает;",
+                                 "2026-12-10T17:29:26.512+03:00;50.5;\"a;b\"",
+                             }));
+}
+
 TEST_F(Recording, AFileThatCannotBeWrittenIsRefused) {
     EXPECT_THROW(CsvRecorder(dir.path() / "missing" / "trend.csv", moscow), std::runtime_error);
     EXPECT_THROW(CsvRecorder("/dev/full", moscow), std::runtime_error);

@@ -310,7 +310,7 @@ private slots:
         QCOMPARE(record->text(), QStringLiteral("Запись…"));
 
         const std::filesystem::path file = dir_.path() / "recorded.csv";
-        test::answerNextFileDialog(QString::fromStdString(file.string()));
+        test::answerNextFileDialog(QString::fromStdString(file.string()), QString::fromUtf8(kCsvStandardFilter));
         record->click();
         QCOMPARE(record->text(), QStringLiteral("Стоп"));
         QVERIFY(trend.recording());
@@ -338,6 +338,18 @@ private slots:
                                 QStringLiteral(": /dev/full (")));
         QCOMPARE(record->text(), QStringLiteral("Запись…"));
         QVERIFY(!trend.recording());
+
+        // The file type for a spreadsheet with a decimal comma: semicolons, and UTF-8 said by a byte order mark.
+        const std::filesystem::path excel = dir_.path() / "excel.csv";
+        test::answerNextFileDialog(QString::fromStdString(excel.string()), QString::fromUtf8(kCsvExcelFilter));
+        record->click();
+        trend.measurementPolled(shown(kStart + 6s, 2.5));
+        record->click();
+        const auto excelLines = linesOf(excel);
+        QCOMPARE(excelLines.size(), std::size_t{2});
+        QVERIFY2(excelLines.at(0) == "\xEF\xBB\xBFВремя;Значение;Единица", excelLines.at(0).c_str());
+        const QString excelRow = QString::fromStdString(excelLines.at(1));
+        QVERIFY2(excelRow.endsWith(QStringLiteral(";2.5;мА")), qPrintable(excelRow));
 
         // Closing the window ends a recording: none goes on out of sight.
         test::answerNextFileDialog(QString::fromStdString((dir_.path() / "closed.csv").string()));

@@ -86,14 +86,14 @@ std::shared_ptr<QString> answerNextBox(QMessageBox::StandardButton button) {
     return text;
 }
 
-std::shared_ptr<QString> answerNextFileDialog(const QString& path) {
+std::shared_ptr<QString> answerNextFileDialog(const QString& path, const QString& nameFilter) {
     auto folder = std::make_shared<QString>();
     auto* poll = new QTimer(qApp);
     auto dialog = std::make_shared<QPointer<QFileDialog>>();
     auto found = std::make_shared<bool>(false);
     // The path is typed into the dialog's file name field, as the operator would (selectFile leaves a
     // focused field as it is), and the dialog answered again on each tick until it has closed.
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, path, folder, dialog, found] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, path, nameFilter, folder, dialog, found] {
         if (!*found) {
             *dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (dialog->isNull()) return;
@@ -107,6 +107,7 @@ std::shared_ptr<QString> answerNextFileDialog(const QString& path) {
         } else if (path.isEmpty()) {
             open->reject();
         } else {
+            if (!nameFilter.isEmpty()) open->selectNameFilter(nameFilter);
             if (auto* name = open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setText(path);
             static_cast<QDialog*>(open)->accept();  // QFileDialog takes the chosen file in its own accept()
         }

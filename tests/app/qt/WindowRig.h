@@ -58,8 +58,9 @@ private:
 std::shared_ptr<QString> answerNextBox(QMessageBox::StandardButton button);
 
 // Answers the next file dialog that opens with the path, or cancels it when the path is empty (from a
-// timer, as above); the folder the dialog opened in lands in the string returned.
-std::shared_ptr<QString> answerNextFileDialog(const QString& path);
+// timer, as above), with the file type chosen first where one is given; the folder the dialog opened in
+// lands in the string returned.
+std::shared_ptr<QString> answerNextFileDialog(const QString& path, const QString& nameFilter = {});
 
 // The trend window on screen, or nullptr.
 TrendWindow* shownTrendWindow();
