@@ -1,7 +1,7 @@
 #pragma once
 
-// What the Linux-side driver (scripts/test-windows) tells the Windows test programs about the k54sim it
-// started for the run, through environment variables:
+// What the Windows tests' CTest properties (tests/windows/CMakeLists.txt) tell the Windows test programs
+// about the k54sim that tests/windows/wine-run started for the run, through environment variables:
 //   K54_INSTRUMENT_PORT        the Wine COM port number mapped to the instrument (10 or above)
 //   K54_INSTRUMENT_SHORT_PORT  a second number below 10 mapped to the same instrument
 //   K54_INSTRUMENT_TRACE       k54sim's trace file, as a Windows path

@@ -1,7 +1,7 @@
 #pragma once
 
-// The run's one k54sim, which the Linux-side driver (scripts/test-windows) started and mapped to Wine COM
-// ports: what every Windows test that reaches it does the same way.
+// The run's one k54sim, which the Linux side (tests/windows/wine-run, CTest's fixture) started and mapped
+// to Wine COM ports: what every Windows test that reaches it does the same way.
 
 #include <cstdint>
 #include <string>
