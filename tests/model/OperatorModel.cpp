@@ -4,8 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "config/rules/EntryRules.h"
-#include "config/rules/RangeRules.h"
+#include "tests/model/EntryRule.h"
 
 namespace k54::model {
 namespace {
@@ -281,13 +280,12 @@ void Model::commitField(std::string_view field, Step& step) {
         return;
     }
     const int32_t mode = value(kRng);
-    const LimitedEntry entry = limitEntry(table, row, nudgedEntry(*number));
-    const ChangePlan plan = storeEntry(table, row, entry.raw);
-    if (plan.rangeShown)
+    const Committed committed = commitNumber(table, row, *number);
+    if (committed.rangeShown)
         for (const int r : kRangeRows) texts[std::string(modelRow(r).name)] = textOf(r, 1);
-    if (plan.setpointsShown)
+    if (committed.setpointsShown)
         for (const int r : kSetpointRows) texts[std::string(modelRow(r).name)] = textOf(r, 1);
-    text = textOf(row, entry.coarse ? 0 : modelRow(row).decimals);
+    text = textOf(row, committed.coarse ? 0 : modelRow(row).decimals);
     for (const int reg : mayWrite(row)) step.e.allowedRegisters.insert(reg);
     send(commitSends(row, mode), step);
 }
@@ -305,8 +303,7 @@ void Model::chooseItem(std::string_view list, int item, Step& step) {
     step.e.steps.push_back(std::string(list) + " := " + std::to_string(chosen));
     for (const int reg : mayWrite(row)) step.e.allowedRegisters.insert(reg);
     if (row == kRng) {
-        resetDisplayRange(table, chosen);
-        const bool setpoints = resetSetpoints(table, chosen);
+        const bool setpoints = loadRangeModeDefaults(table, chosen);
         for (const int r : kRangeRows) texts[std::string(modelRow(r).name)] = textOf(r, 1);
         if (setpoints)
             for (const int r : kSetpointRows) texts[std::string(modelRow(r).name)] = textOf(r, 1);

@@ -42,7 +42,7 @@ public:
     std::string shown(int row) const;
     int32_t value(int row) const { return table.at(static_cast<std::size_t>(row)).value; }
 
-    ParamTable table;  // the configurator's values (the rule functions work on this table)
+    ParamTable table;  // the configurator's values (tests/model/EntryRule works on this table)
     Image image;       // the instrument's registers 0 - 38
     std::map<std::string, std::string, std::less<>> texts;  // the numeric fields and the password field
     bool connected = true;

@@ -25,88 +25,54 @@ using namespace k54;
 
 namespace {
 
-enum class Kind { Label, Edit, Masked, List, Check, Button, Latch, Panel, Frame, Pages, Page, Memo, Progress, Status };
-
-struct Expected {
-    const char* name;
-    Kind kind;
-    bool visible;
-};
-
-// Every control the window has, its kind and whether it shows at start.
-const Expected kControls[] = {
-    {"TitulControl", Kind::Label, false}, {"NameModeAll", Kind::Label, true},
-    {"MeasureL", Kind::Frame, false},     {"Mgr_En", Kind::Check, true},
-    {"Mgr_Id", Kind::Panel, true},        {"sMgr", Kind::Label, true},
-    {"sUnt", Kind::Label, true},          {"GroupBox2", Kind::Frame, true},
-    {"RealTime", Kind::Label, true},      {"GroupBox20", Kind::Frame, true},
-    {"StaticText23", Kind::Label, true},  {"VerPC", Kind::Label, true},
-    {"ConnectCom", Kind::Latch, true},    {"StaticText1", Kind::Label, true},
-    {"Spd_T", Kind::Label, true},         {"StaticText2", Kind::Label, true},
-    {"Adr_E", Kind::Edit, true},          {"Spd_B", Kind::List, true},
-    {"Com_B", Kind::List, true},          {"PageControl_Ker5400_2", Kind::Pages, true},
-    {"TabSheet2", Kind::Page, true},      {"TabSheet3", Kind::Page, true},
-    {"TabSheet4", Kind::Page, true},      {"TabSheet7", Kind::Page, true},
-    {"TabSheet5", Kind::Page, true},      {"TabSheet6", Kind::Page, true},
-    {"Mod_B", Kind::List, true},          {"Panel_Tsp", Kind::Frame, false},
-    {"Sch_B", Kind::List, true},          {"Panel_Rlin", Kind::Panel, false},
-    {"rLn_E", Kind::Edit, true},          {"Panel_Tmp", Kind::Frame, false},
-    {"Mcj_B", Kind::List, true},          {"Ufp_B", Kind::List, true},
-    {"Units", Kind::Label, true},         {"StaticText5", Kind::Label, true},
-    {"NameModeLim", Kind::Label, true},   {"Us1_E", Kind::Edit, true},
-    {"Gs1_E", Kind::Edit, true},          {"Us2_E", Kind::Edit, true},
-    {"Gs2_E", Kind::Edit, true},          {"Brn_B", Kind::List, true},
-    {"Rng_B", Kind::List, true},          {"Dpl_E", Kind::Edit, true},
-    {"Dph_E", Kind::Edit, true},          {"Iol_E", Kind::Edit, true},
-    {"Ioh_E", Kind::Edit, true},          {"Ind_B", Kind::List, true},
-    {"Ndt_B", Kind::List, true},          {"Lt__B", Kind::List, true},
-    {"Lp__B", Kind::List, true},          {"La__B", Kind::List, true},
-    {"Ld__B", Kind::List, true},          {"Rl1_B", Kind::List, true},
-    {"Rl2_B", Kind::List, true},          {"Out_B", Kind::List, true},
-    {"Sqr_B", Kind::List, true},          {"Ien_B", Kind::List, true},
-    {"Icd_E", Kind::Edit, true},          {"Ptr_T", Kind::Label, false},
-    {"Ptr_B", Kind::List, false},         {"Psw_E", Kind::Masked, true},
-    {"Psw_Write", Kind::Button, true},    {"Psw_Reset", Kind::Button, true},
-    {"Config", Kind::Frame, false},       {"Source", Kind::Button, true},
-    {"Cfg_Save", Kind::Button, true},     {"Cfg_Load", Kind::Button, true},
-    {"Bar_S", Kind::Progress, true},      {"InforF", Kind::Memo, true},
-    {"GroupBox1", Kind::Frame, true},     {"ClearMemo", Kind::Button, true},
-    {"DemoExit", Kind::Button, true},     {"StatusProg", Kind::Status, true},
-};
-
-bool isOfKind(QWidget* w, Kind kind) {
+// Whether a widget is what the layout's kind of control becomes in Qt (design: the Qt mapping).
+bool isOfKind(QWidget* w, ControlKind kind) {
     switch (kind) {
-        case Kind::Label:
+        case ControlKind::StaticText:
             return qobject_cast<QLabel*>(w);
-        case Kind::Edit:
+        case ControlKind::Edit:
             return qobject_cast<QLineEdit*>(w) && static_cast<QLineEdit*>(w)->inputMask().isEmpty();
-        case Kind::Masked:
+        case ControlKind::MaskedEdit:
             return qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->inputMask().isEmpty();
-        case Kind::List:
+        case ControlKind::Combo:
             return qobject_cast<QComboBox*>(w) && !static_cast<QComboBox*>(w)->isEditable();
-        case Kind::Check:
+        case ControlKind::CheckBox:
             return qobject_cast<QCheckBox*>(w);
-        case Kind::Button:
+        case ControlKind::Button:
             return qobject_cast<QPushButton*>(w) && !static_cast<QPushButton*>(w)->isCheckable();
-        case Kind::Latch:
+        case ControlKind::LatchButton:
             return qobject_cast<QPushButton*>(w) && static_cast<QPushButton*>(w)->isCheckable();
-        case Kind::Panel:
+        case ControlKind::Panel:
             return w->inherits("QFrame") && !qobject_cast<QLabel*>(w);
-        case Kind::Frame:
+        case ControlKind::GroupBox:
             return qobject_cast<QGroupBox*>(w);
-        case Kind::Pages:
+        case ControlKind::PageControl:
             return qobject_cast<QTabWidget*>(w);
-        case Kind::Page:
+        case ControlKind::Page:
             return w->parentWidget() && w->parentWidget()->parentWidget() &&
                    qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget());
-        case Kind::Memo:
+        case ControlKind::Memo:
             return qobject_cast<QPlainTextEdit*>(w) && static_cast<QPlainTextEdit*>(w)->isReadOnly();
-        case Kind::Progress:
+        case ControlKind::ProgressBar:
             return qobject_cast<QProgressBar*>(w);
-        case Kind::Status:
+        case ControlKind::StatusBar:
             return qobject_cast<QStatusBar*>(w);
+        case ControlKind::Form:
+        case ControlKind::Timer:
+            break;
     }
     return false;
+}
+
+// The control a widget lies in, as the layout names it: a page's parent is its page control (Qt puts
+// the page into the tab widget's stack), the window is kWindowName.
+QString layoutParentOf(const QWidget* w, const QWidget* window) {
+    const QWidget* parent = w->parentWidget();
+    if (parent && !qobject_cast<const QTabWidget*>(parent) && parent->parentWidget() &&
+        qobject_cast<const QTabWidget*>(parent->parentWidget()))
+        parent = parent->parentWidget();
+    if (parent == window) return QString::fromUtf8(kWindowName.data(), static_cast<qsizetype>(kWindowName.size()));
+    return parent ? parent->objectName() : QString();
 }
 
 QStringList items(QComboBox* box) {
@@ -129,12 +95,27 @@ private slots:
     }
     void cleanup() { rig_.reset(); }
 
-    void everyControlExistsWithItsKindAndVisibility() {
-        for (const Expected& e : kControls) {
-            auto* w = rig_->widget<QWidget>(e.name);
-            QVERIFY2(w, e.name);
-            QVERIFY2(isOfKind(w, e.kind), e.name);
-            if (e.kind != Kind::Page) QVERIFY2(w->isHidden() != e.visible, e.name);
+    // The window is built from its layout table: every control of the table is there, of its kind, in
+    // its parent, at its place and with its visibility and enabling; the timers with their intervals.
+    void everyControlOfTheLayoutIsBuiltAsTheTableSays() {
+        for (const ControlSpec& spec : windowLayout()) {
+            const QByteArray name = QByteArray::fromStdString(spec.name);
+            if (spec.kind == ControlKind::Timer) {
+                auto* timer = rig_->widget<QTimer>(name.constData());
+                QVERIFY2(timer, name.constData());
+                QCOMPARE(timer->interval(), spec.interval);
+                QCOMPARE(timer->isActive(), spec.enabled);
+                continue;
+            }
+            auto* w = rig_->widget<QWidget>(name.constData());
+            QVERIFY2(w, name.constData());
+            QVERIFY2(isOfKind(w, spec.kind), name.constData());
+            QCOMPARE(layoutParentOf(w, &rig_->window), QString::fromStdString(spec.parent));
+            if (spec.kind == ControlKind::Page) continue;  // the tab widget places and shows its pages
+            QVERIFY2(w->isHidden() != spec.visible, name.constData());
+            const Geometry& g = spec.geometry;
+            if (spec.kind != ControlKind::StatusBar)  // the status bar lies along the window's bottom
+                QCOMPARE(w->geometry(), QRect(g.left, g.top, g.width, g.height));
         }
     }
 

@@ -1,20 +1,25 @@
 // The parameter lists' items and how a list row's value picks one.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "config/params/ListItems.h"
 
 namespace k54 {
 namespace {
 
-TEST(ListItems, EveryListRowHasItsItemsAndNoEditRowHasAny) {
-    const std::pair<int, std::size_t> counts[] = {
-        {row::Mod, 23}, {row::Sch, 4}, {row::Brn, 2}, {row::Ufp, 4}, {row::Rng, 4}, {row::Ind, 4}, {row::Ndt, 30},
-        {row::Out, 4},  {row::Sqr, 2}, {row::Ien, 2}, {row::Mcj, 2}, {row::Spd, 7}, {row::Ptr, 1}, {row::Lt, 9},
-        {row::Lp, 2},   {row::La, 16}, {row::Ld, 16}, {row::Rl1, 3}, {row::Rl2, 3}};
-    for (const auto& [rowIndex, count] : counts) EXPECT_EQ(listItems(rowIndex).size(), count) << rowIndex;
+// A row has items exactly when it is a list; each list's items are distinct and none is empty, and the
+// value the factory writes shows one of them (a factory configuration never leaves a list blank).
+TEST(ListItems, EveryListHasDistinctItemsAndItsFactoryValueShowsOne) {
     for (int i = 0; i < kParamCount; ++i) {
-        const bool isList = kParamTemplate.at(static_cast<std::size_t>(i)).kind == ParamKind::Combo;
-        EXPECT_EQ(listItems(i).empty(), !isList) << i;
+        const ParamRow& row = kParamTemplate.at(static_cast<std::size_t>(i));
+        const std::vector<std::string_view> items = listItems(i);
+        ASSERT_EQ(items.empty(), row.kind != ParamKind::Combo) << row.controlName;
+        if (items.empty()) continue;
+        const std::set<std::string_view> distinct(items.begin(), items.end());
+        EXPECT_EQ(distinct.size(), items.size()) << row.controlName;
+        EXPECT_FALSE(distinct.contains("")) << row.controlName;
+        EXPECT_TRUE(listItemText(i, row.factoryValue).has_value()) << row.controlName << " " << row.factoryValue;
     }
     EXPECT_TRUE(listItems(-1).empty());
     EXPECT_TRUE(listItems(kParamCount).empty());
