@@ -11,7 +11,8 @@ namespace {
 std::string variable(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') {
-        throw std::runtime_error(std::string(name) + " is not set: run the Windows tests through CTest (ctest --preset test -L windows)");
+        throw std::runtime_error(std::string(name) +
+                                 " is not set: run the Windows tests through CTest (ctest --preset test -L windows)");
     }
     return value;
 }
