@@ -15,6 +15,10 @@ inline constexpr std::string_view kParameterWriteFailed = "Ошибка запи
 inline constexpr std::string_view kProgressBar = "Bar_S";
 inline constexpr std::string_view kReadFailed = "Ошибка чтения конфигурации";
 inline constexpr std::string_view kWritingConfiguration = "Запись конфигурации в прибор!!!";
+// Status bar panel 3 while the configuration is read before it is overwritten (a backup, a file's
+// comparison): on a silent line that read waits its whole time-out.
+inline constexpr std::string_view kReadingConfiguration = "Чтение конфигурации прибора. Ждите!";
+inline constexpr int kStatusPanel = 3;
 inline constexpr std::string_view kWriteDone = "Запись завершена!";
 inline constexpr std::string_view kWriteFailed = "Ошибка записи конфигурации";
 

@@ -10,6 +10,12 @@
 namespace k54 {
 namespace {
 
+// Before a read the operator waits on: the status panel says so at once (the log keeps its lines).
+void sayReading(WindowSession& s) {
+    s.form.setPanelText(kStatusPanel, kReadingConfiguration);
+    s.form.repaintStatusBar();
+}
+
 bool connected(WindowSession& s) {
     if (s.k.hasLinkFlags(kLinkConnected | kLinkConfigurable)) return true;
     s.form.appendLog("Прибор не подключен");
@@ -82,6 +88,7 @@ void loadConfigurationFromFile(WindowSession& s) {
 
     InstrumentLink link = instrumentLink(s);
     RegisterImage current{};
+    sayReading(s);
     if (link.readConfiguration(current) != 0) {
         reportStatus(s.form, kReadFailed);
         return;
@@ -115,6 +122,7 @@ void loadConfigurationFromFile(WindowSession& s) {
 
 bool backUpInstrument(WindowSession& s) {
     InstrumentLink link = instrumentLink(s);
+    sayReading(s);
     const TakenBackup taken = takeBackup(link, defaultBackupFolder(), s.system.localTime());
     if (taken.modbusResult != 0) {
         reportStatus(s.form, kReadFailed);

@@ -155,6 +155,20 @@ TEST_F(ConfigTransfer, WithoutABackupTheFactoryWriteSendsNothing) {
     EXPECT_TRUE(backups().empty());
 }
 
+// On a silent line the backup's read waits its whole time-out: meanwhile the status says what is read.
+TEST_F(ConfigTransfer, TheStatusSaysTheBackupIsReadWhileTheReadWaits) {
+    ASSERT_TRUE(rig.connect());
+    rig.sim.control("fault silent");
+    std::vector<std::string> shown;
+    form.setWhileWaiting([&] { shown.push_back(form.panelText(kStatusPanel)); });
+    form.answerNextQuestion(true);
+    form.click("Source");
+    form.setWhileWaiting({});
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), kReadingConfiguration);
+    EXPECT_EQ(form.panelText(kStatusPanel), kReadFailed);
+}
+
 TEST_F(ConfigTransfer, TheFactoryWriteStopsAtTheFirstUnansweredRequest) {
     ASSERT_TRUE(rig.connect());
     rig.sim.control("fault drop-every=4");

@@ -258,6 +258,20 @@ TEST_F(ConfigFilesWindow, AFileWithOneBadEntryIsRefusedAndNothingReachesTheWire)
               "Ошибка в файле конфигурации: строка 2, позиция 13: текст не в формате JSON");
 }
 
+// Loading reads the instrument first, to compare: on a silent line the status says what it waits for.
+TEST_F(ConfigFilesWindow, TheStatusSaysTheInstrumentIsReadWhileTheReadWaits) {
+    ASSERT_TRUE(rig.connect());
+    save();
+    rig.sim.control("fault silent");
+    std::vector<std::string> shown;
+    form.setWhileWaiting([&] { shown.push_back(form.panelText(kStatusPanel)); });
+    load();
+    form.setWhileWaiting({});
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), kReadingConfiguration);
+    EXPECT_EQ(form.panelText(kStatusPanel), kReadFailed);
+}
+
 TEST_F(ConfigFilesWindow, NoToTheQuestionOrNothingToChangeWritesNothing) {
     ASSERT_TRUE(rig.connect(kFirstConfiguration));
     save();
