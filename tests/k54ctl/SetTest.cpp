@@ -93,7 +93,7 @@ TEST_F(Set, AnUnansweredWriteEndsTheCommandAndNamesWhatWasNotDone) {
     EXPECT_EQ(writesFrom(mark).size(), 1u);
 }
 
-// The README's example: a setpoint the new range leaves outside is held into it and sent, so that the
+// docs/k54ctl.md's example: a setpoint the new range leaves outside is held into it and sent, so that the
 // instrument holds a configuration its own file checks accept and that loads back.
 TEST_F(Set, ARangeChangeHoldsTheSetpointsIntoTheNewRange) {
     const Result result = onLine({"set", "US_2=5000", "C_HS=1", "DpHi=250,5"});
