@@ -82,6 +82,7 @@ struct Choices {
     std::string file;
     LoadOptions load;
     DiffOptions diff;
+    SetOptions set;
     CommissionOptions commission;
     std::vector<std::string> assignments;
     FactoryOptions factory;
@@ -249,7 +250,10 @@ private:
             "reads the configuration back. A list takes its item's number or the item's text. The address and\n"
             "speed go last. Says what was stored, and why where it differs from what was asked.");
         addInstrumentOptions(*set, line);
-        set->add_option("assignments", c_.assignments, "e.g. US_1=850 C_HS=1 (k54ctl read lists the keys)")
+        set->add_flag("--dry-run", c_.set.dryRun, "say what would be written, held and refused; send nothing");
+        set->add_flag("--strict", c_.set.strict,
+                      "write nothing when any value would not be stored as asked (held, cut, kept by the range mode)");
+        set->add_option("assignments", c_.set.assignments, "e.g. US_1=850 C_HS=1 (k54ctl read lists the keys)")
             ->type_name("KEY=VALUE")
             ->required();
 
@@ -338,7 +342,7 @@ private:
         if (name == "save") return saveConfiguration(line, c_.file, console);
         if (name == "load") return loadConfiguration(line, c_.load, console);
         if (name == "diff") return diffConfiguration(line, c_.diff, console);
-        if (name == "set") return setParameters(line, c_.assignments, console);
+        if (name == "set") return setParameters(line, c_.set, console);
         if (name == "factory") return writeFactory(line, c_.factory, console);
         if (name == "password") return setPassword(line, c_.password, console);
         if (name == "commission") return commissionSite(line, c_.commission, console);

@@ -23,7 +23,7 @@ int loadConfiguration(const LineOptions& line, const LoadOptions& load, Console&
 // diff FILE, diff A B: what differs between the file and the instrument, or between two files.
 int diffConfiguration(const LineOptions& line, const DiffOptions& diff, Console& console);
 // set KEY=VALUE...: parameters changed by the window's rules of value entry and list changes.
-int setParameters(const LineOptions& line, const std::vector<std::string>& assignments, Console& console);
+int setParameters(const LineOptions& line, const SetOptions& set, Console& console);
 // commission PLAN.csv: every instrument of a site's plan loaded with its file and proved by diff.
 int commissionSite(const LineOptions& line, const CommissionOptions& commission, Console& console);
 // factory: the factory configuration written, after a backup and a confirmation.

@@ -34,6 +34,12 @@ struct LoadOptions {
     std::string backupDir;  // empty: the user's data folder
 };
 
+struct SetOptions {
+    std::vector<std::string> assignments;
+    bool dryRun = false;  // what would be written, held and refused; nothing sent
+    bool strict = false;  // nothing written when any value would not be stored as asked
+};
+
 struct DiffOptions {
     std::vector<std::string> files;  // one: against the instrument; two: against each other
     bool withAddress = false;        // the address, the speed and the protocol compared too

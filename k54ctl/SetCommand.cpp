@@ -21,6 +21,7 @@
 #include "k54ctl/ParameterText.h"
 #include "k54ctl/ReachedInstrument.h"
 #include "k54ctl/SetPlan.h"
+#include "k54ctl/SetPreview.h"
 #include "k54ctl/WriteSummary.h"
 
 namespace k54::ctl {
@@ -105,10 +106,12 @@ private:
             return false;
         }
         if (step.unchanged()) {
+            putSetStep(instrument_.console(), rows_, a, step, "unchanged");
             out_ << keyOfRow(a.row) << " = " << valueWithUnit(rows_, a.row, row(a.row).value) << step.notes
                  << " (unchanged: nothing written)" << std::endl;
             return true;
         }
+        assigned_ = &a;
         if (!send(a.row, step)) return false;
         if (!step.plan.readBack) return true;
         if (!readRows()) return false;
@@ -132,6 +135,7 @@ private:
         const ParameterWrites writes = writeParameters(instrument_.link(), rows_, sends);
         if (writes.failed()) return reportFailedWrites(writes);
         written_.insert(written_.end(), sends.begin(), sends.end());
+        putSetStep(instrument_.console(), rows_, *assigned_, step, "written");
         out_ << keyOfRow(assigned) << " = " << valueWithUnit(rows_, assigned, row(assigned).value) << step.notes;
         if (const std::string resets = rowValues(step.plan.sends, assigned); !resets.empty())
             out_ << "; reset " << resets;
@@ -221,20 +225,26 @@ private:
     ReachedInstrument& instrument_;
     std::ostream& out_;
     ParamTable rows_ = kParamTemplate;
-    std::vector<int> written_;  // the rows written so far, in their order
+    std::vector<int> written_;              // the rows written so far, in their order
+    const Assignment* assigned_ = nullptr;  // the assignment being sent
 };
 
 }  // namespace
 
-int setParameters(const LineOptions& line, const std::vector<std::string>& texts, Console& console) {
+int setParameters(const LineOptions& line, const SetOptions& set, Console& console) {
     std::vector<Assignment> assignments;
-    for (const std::string& text : texts) {
+    for (const std::string& text : set.assignments) {
         auto parsed = parseAssignment(text);
         if (const auto* refusal = std::get_if<std::string>(&parsed)) return complain(console, kExitUsage, *refusal);
         assignments.push_back(std::get<Assignment>(std::move(parsed)));
     }
-    return withInstrument(line, console,
-                          [&](ReachedInstrument& instrument) { return Setter(instrument).run(assignments); });
+    return withInstrument(line, console, [&](ReachedInstrument& instrument) {
+        if (set.dryRun || set.strict) {
+            const int previewed = previewSet(instrument, assignments, set);
+            if (previewed != kExitOk || set.dryRun) return previewed;
+        }
+        return Setter(instrument).run(assignments);
+    });
 }
 
 }  // namespace k54::ctl
