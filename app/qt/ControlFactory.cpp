@@ -1,6 +1,7 @@
 #include "app/qt/ControlFactory.h"
 
 #include "app/qt/DropDownList.h"
+#include "app/qt/Translation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +29,7 @@ QString qs(const std::string& text) {
 constexpr const char* kPasswordMask = "0000; ";
 
 QWidget* createLabel(const ControlSpec& entry, QWidget* parent) {
-    auto* label = new QLabel(qs(entry.text), parent);
+    auto* label = new QLabel(shownText(entry.text), parent);
     if (entry.isLabel) {
         QFont font = label->font();
         font.setBold(true);
@@ -59,7 +60,7 @@ QWidget* createEdit(const ControlSpec& entry, QWidget* parent) {
 QWidget* createList(const ControlSpec& entry, QWidget* parent) {
     auto* list = entry.announcesDropDown ? new DropDownList(parent) : new WheelSafeList(parent);
     list->setEditable(false);
-    for (const std::string& item : entry.items) list->addItem(qs(item));
+    for (const std::string& item : entry.items) list->addItem(shownText(item));
     list->setCurrentIndex(entry.itemIndex);
     list->setMaxVisibleItems(16);
     // Long item texts (the input types) open a popup wider than the closed list.
@@ -68,11 +69,11 @@ QWidget* createList(const ControlSpec& entry, QWidget* parent) {
 }
 
 QWidget* createButton(const ControlSpec& entry, QWidget* parent) {
-    auto* button = new QPushButton(qs(entry.text), parent);
+    auto* button = new QPushButton(shownText(entry.text), parent);
     button->setCheckable(entry.checkable);
     button->setAutoDefault(false);
-    button->setProperty("hint", qs(entry.hint));  // every button keeps its hint; only some show it
-    if (entry.showHint) button->setToolTip(qs(entry.hint));
+    button->setProperty("hint", shownText(entry.hint));  // every button keeps its hint; only some show it
+    if (entry.showHint) button->setToolTip(shownText(entry.hint));
     return button;
 }
 
@@ -105,7 +106,7 @@ QWidget* createWidget(const ControlSpec& entry, QWidget* parent) {
         case ControlKind::Combo:
             return createList(entry, parent);
         case ControlKind::CheckBox:
-            return new QCheckBox(qs(entry.text), parent);
+            return new QCheckBox(shownText(entry.text), parent);
         case ControlKind::Button:
         case ControlKind::LatchButton:
             return createButton(entry, parent);
@@ -117,7 +118,7 @@ QWidget* createWidget(const ControlSpec& entry, QWidget* parent) {
             return panel;
         }
         case ControlKind::GroupBox:
-            return new QGroupBox(qs(entry.text), parent);
+            return new QGroupBox(shownText(entry.text), parent);
         case ControlKind::PageControl: {
             auto* tabs = new QTabWidget(parent);
             // All six tabs fit in one row, as the operator expects of a small fixed window.
@@ -129,7 +130,7 @@ QWidget* createWidget(const ControlSpec& entry, QWidget* parent) {
         case ControlKind::Page: {
             auto* tabs = qobject_cast<QTabWidget*>(parent);
             auto* page = new QWidget;
-            if (tabs) tabs->addTab(page, qs(entry.text));
+            if (tabs) tabs->addTab(page, shownText(entry.text));
             return page;
         }
         case ControlKind::Memo:

@@ -1,5 +1,7 @@
 #include "app/qt/FileDialogs.h"
 
+#include "app/qt/Translation.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,7 +19,7 @@ std::optional<QString> askForFile(QWidget* parent, FileDialogKind kind, const QS
     QSettings settings(QSettings::UserScope, QStringLiteral("k54"), QStringLiteral("k54"));
     const QString folder = settings.value(kLastFolderKey, QDir::homePath()).toString();
     QFileDialog dialog(parent, caption, QDir(folder).filePath(suggestedName),
-                       QStringLiteral("Конфигурация прибора (*.json);;Все файлы (*)"));
+                       shownText("Конфигурация прибора (*.json);;Все файлы (*)"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (kind == FileDialogKind::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -20,7 +20,7 @@ namespace k54 {
 namespace {
 
 constexpr std::string_view kHelp =
-    "Usage: k54 [--help | --version] [Qt option]...\n"
+    "Usage: k54 [--help | --version] [--lang ru|en] [Qt option]...\n"
     "The configurator of the КЭР-5400-02(03), a single-channel process-measuring instrument that is a\n"
     "Modbus RTU slave on a serial line: connect to it, read its configuration into six pages, write every\n"
     "change at once, write the factory configuration, set or reset its service password and watch the live\n"
@@ -28,6 +28,8 @@ constexpr std::string_view kHelp =
     "\n"
     "  --help      show this text and exit\n"
     "  --version   show the program's version and exit\n"
+    "  --lang L    the window's language, ru or en (otherwise the one chosen in the window's context menu,\n"
+    "              or the system's: Russian for a Russian user interface, English otherwise)\n"
     "\n"
     "The Qt toolkit's own options (such as -platform NAME) are taken too. A file given (Open with, a file\n"
     "dropped on the program) is named in the window with how to load it into an instrument.\n"
@@ -85,6 +87,36 @@ std::optional<std::string> givenFile(int argc, char** argv) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(pathFromUtf8(arguments.back()), error)) return std::nullopt;
     return arguments.back();
+}
+
+LanguageOption takeLanguageOption(int& argc, char** argv) {
+    LanguageOption option;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i] == nullptr ? std::string_view{} : argv[i];
+        int taken = 0;
+        std::string_view code;
+        if (argument == "--lang") {
+            taken = i + 1 < argc ? 2 : 1;
+            code = taken == 2 && argv[i + 1] != nullptr ? std::string_view(argv[i + 1]) : std::string_view{};
+        } else if (argument.starts_with("--lang=")) {
+            taken = 1;
+            code = argument.substr(7);
+        } else {
+            continue;
+        }
+        option.language = parseLanguage(code);
+        if (!option.language) {
+            useParentConsole();
+            std::fprintf(stderr, "k54: --lang takes ru or en, not '%.*s'\n", static_cast<int>(code.size()),
+                         code.data());
+            option.refused = kExitBadArguments;
+            return option;
+        }
+        for (int j = i; j + taken <= argc; ++j) argv[j] = argv[j + taken];
+        argc -= taken;
+        --i;
+    }
+    return option;
 }
 
 std::optional<int> refuseLeftoverArguments(int argc, char** argv) {

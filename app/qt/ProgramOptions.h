@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/Language.h"
+
 namespace k54 {
 
 inline constexpr int kExitBadArguments = 2;
@@ -15,6 +17,14 @@ std::optional<int> answerInformationOptions(int argc, char** argv);
 // The one file given to the program (Open with, a file dropped on its icon), as UTF-8: the one argument
 // left after the toolkit's options, when it names a file that is there; nothing otherwise.
 std::optional<std::string> givenFile(int argc, char** argv);
+
+// Takes "--lang ru|en" (or "--lang=ru") out of the arguments. A missing or unknown language is refused:
+// then `refused` holds the exit status, after a line on standard error.
+struct LanguageOption {
+    std::optional<Language> language;
+    std::optional<int> refused;
+};
+LanguageOption takeLanguageOption(int& argc, char** argv);
 
 // After the toolkit has taken its own options out of the arguments: an exit status, with a line on
 // standard error, when any argument is left that is not a given file; nothing when none is.

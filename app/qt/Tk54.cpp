@@ -24,6 +24,7 @@
 #include "app/qt/ControlFactory.h"
 #include "app/qt/DropDownList.h"
 #include "app/qt/FileDialogs.h"
+#include "app/qt/Translation.h"
 #include "app/qt/TrendPlacement.h"
 #include "app/qt/TrendWindow.h"
 
@@ -72,7 +73,7 @@ Tk54::Tk54(cPort& port, mBus& bus, k54L& state, const SystemSettings& system, QW
     qApp->installEventFilter(&inputHold_);
     port.setWaitHook([this] { return keepWaiting(); });
     setObjectName(qs(kWindowName));
-    setWindowTitle(qs(kWindowCaption));
+    setWindowTitle(shownText(kWindowCaption));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(windowFont());
     session().measurementListener = &trend_;
@@ -330,11 +331,11 @@ void Tk54::setText(std::string_view name, std::string_view text) {
     if (auto* edit = qobject_cast<QLineEdit*>(object)) {
         if (edit->text() != qs(text)) edit->setText(qs(text));  // the field's change event follows
     } else if (auto* label = qobject_cast<QLabel*>(object)) {
-        label->setText(qs(text));
+        label->setText(shownText(text));
     } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
-        button->setText(qs(text));
+        button->setText(shownText(text));
     } else if (auto* frame = qobject_cast<QGroupBox*>(object)) {
-        frame->setTitle(qs(text));
+        frame->setTitle(shownText(text));
     }
 }
 
@@ -405,8 +406,8 @@ void Tk54::clearItems(std::string_view name) {
 
 void Tk54::addItem(std::string_view name, std::string_view text, std::string_view hint) {
     auto* list = controlAs<QComboBox>(name);
-    list->addItem(qs(text));
-    list->setItemData(list->count() - 1, qs(hint), Qt::ToolTipRole);
+    list->addItem(shownText(text));
+    list->setItemData(list->count() - 1, shownText(hint), Qt::ToolTipRole);
 }
 
 bool Tk54::isChecked(std::string_view name) const {
@@ -428,7 +429,7 @@ std::string Tk54::panelText(int panel) const {
 
 void Tk54::setPanelText(int panel, std::string_view text) {
     if (panel < 0 || panel > 3) return;
-    panels_[panel]->setText(qs(text));
+    panels_[panel]->setText(shownText(text));
 }
 
 void Tk54::repaintStatusBar() {
@@ -445,7 +446,7 @@ std::string Tk54::logText() const {
 }
 
 void Tk54::appendLog(std::string_view line) {
-    controlAs<QPlainTextEdit>(kLogName)->appendPlainText(qs(line));
+    controlAs<QPlainTextEdit>(kLogName)->appendPlainText(shownText(line));
 }
 void Tk54::clearLogLines() {
     controlAs<QPlainTextEdit>(kLogName)->clear();
@@ -480,30 +481,30 @@ void Tk54::setTimerEnabled(std::string_view name, bool enabled) {
 
 void Tk54::showInformation(std::string_view text) {
     if (closing_) return;
-    QMessageBox::information(this, windowTitle(), qs(text));
+    QMessageBox::information(this, windowTitle(), shownText(text));
 }
 
 void Tk54::showMessage(std::string_view text) {
     if (closing_) return;
-    QMessageBox box(QMessageBox::NoIcon, windowTitle(), qs(text), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, windowTitle(), shownText(text), QMessageBox::Ok, this);
     box.exec();
 }
 
 bool Tk54::askYesNo(std::string_view text, std::string_view caption) {
     if (closing_) return false;
-    return QMessageBox::question(this, qs(caption), qs(text), QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(this, shownText(caption), shownText(text), QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 std::optional<std::string> Tk54::chooseFileToSave(std::string_view caption, std::string_view suggestedName) {
     if (closing_) return std::nullopt;
-    const auto path = askForFile(this, FileDialogKind::Save, qs(caption), qs(suggestedName));
+    const auto path = askForFile(this, FileDialogKind::Save, shownText(caption), qs(suggestedName));
     return path ? std::optional(ss(*path)) : std::nullopt;
 }
 
 std::optional<std::string> Tk54::chooseFileToOpen(std::string_view caption) {
     if (closing_) return std::nullopt;
-    const auto path = askForFile(this, FileDialogKind::Open, qs(caption));
+    const auto path = askForFile(this, FileDialogKind::Open, shownText(caption));
     return path ? std::optional(ss(*path)) : std::nullopt;
 }
 

@@ -2,11 +2,9 @@
 // the window is closed or a stop signal arrives; either way main returns and everything is destroyed.
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -16,6 +14,7 @@
 #include "app/qt/StopSignals.h"
 #include "app/qt/SystemLocale.h"
 #include "app/qt/Tk54.h"
+#include "app/qt/Translation.h"
 #include "base/LocalTime.h"
 #include "base/PathText.h"
 #include "base/ProcessText.h"
@@ -39,6 +38,8 @@ bool hasDisplay() {
 
 int main(int argc, char* argv[]) {
     if (const auto answered = k54::answerInformationOptions(argc, argv)) return *answered;
+    const k54::LanguageOption languageOption = k54::takeLanguageOption(argc, argv);
+    if (languageOption.refused) return *languageOption.refused;
 #ifdef __linux__
     if (!hasDisplay()) {
         // A wrong argument is a usage error, display or not.
@@ -68,13 +69,12 @@ int main(int argc, char* argv[]) {
     k54::k54L state;
     QApplication app(argc, argv);
     if (const auto refused = k54::refuseLeftoverArguments(argc, argv)) return *refused;
-    // The toolkit's own texts (Yes and No of the question boxes) in the operator's language.
-    QTranslator toolkitTexts;
-    if (toolkitTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&toolkitTexts);
+    // The window's texts and the toolkit's own (Yes and No of the question boxes) in the chosen language.
+    const k54::Language language = k54::chosenLanguage(languageOption.language);
+    const auto catalogs = k54::installCatalogs(language);
     const k54::SystemSettings system{k54::systemDecimalSeparator(), k54::localCalendarTimeNow};
     k54::Tk54 window(port, bus, state, system);
+    k54::offerLanguageChoice(window, language);
     window.show();
     // A file given to the program (Open with, a file dropped on its icon) is not loaded by itself: loading
     // writes it into an instrument, which the operator connects to first. The window says so.

@@ -18,6 +18,7 @@
 
 #include "app/WindowLayout.h"
 #include "form/Status.h"
+#include "tests/app/qt/TextFit.h"
 #include "tests/app/qt/WindowRig.h"
 #include "tests/support/ScratchDir.h"
 
@@ -134,60 +135,11 @@ private slots:
         for (const auto& area : areas) QCOMPARE(rig_->widget<QWidget>(area.name)->geometry(), area.place);
     }
 
-    // With the window's font every described text fits its control, on Linux as on Windows: a label, a
-    // button, a check box, a group's title, all six tabs in one row, and every item of a list in the
-    // open list (a closed list narrower than an item gives the item whole as its tooltip).
+    // With the window's font every described text fits its control, on Linux as on Windows (TextFit.h).
     void everyDescribedTextFitsItsControl() {
         QCOMPARE(rig_->window.font().pixelSize(), 11);
         QVERIFY(rig_->window.font().families().startsWith(QStringLiteral("Arial")));
-        QStringList cut;
-        const auto fits = [&cut](const ControlSpec& control, const QWidget* w, const QString& text, int room) {
-            if (w->fontMetrics().horizontalAdvance(text) > room)
-                cut << QStringLiteral("%1: «%2» %3 > %4")
-                           .arg(QString::fromStdString(control.name), text)
-                           .arg(w->fontMetrics().horizontalAdvance(text))
-                           .arg(room);
-        };
-        for (const ControlSpec& control : windowLayout()) {
-            auto* w = rig_->widget<QWidget>(control.name.c_str());
-            if (!w || (control.text.empty() && control.items.empty())) continue;
-            if (auto* label = qobject_cast<QLabel*>(w)) {
-                fits(control, w, label->text(), label->contentsRect().width());
-            } else if (auto* button = qobject_cast<QPushButton*>(w)) {
-                fits(control, w, button->text(), button->width() - 6);
-            } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
-                QStyleOptionButton option;
-                option.initFrom(box);
-                fits(control, w, box->text(),
-                     box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width());
-            } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
-                fits(control, w, group->title(), group->width() - 10);  // the title starts 8 pixels in
-            } else if (auto* list = qobject_cast<QComboBox*>(w)) {
-                // Every item whole in the open list; where the closed list cuts one, its tooltip has it.
-                list->showPopup();
-                const int open = list->view()->viewport()->width() - 8;
-                list->hidePopup();
-                for (int i = 0; i < list->count(); ++i) {
-                    fits(control, list->view(), list->itemText(i), open);
-                    list->setCurrentIndex(i);
-                    QStyleOptionComboBox option;
-                    option.initFrom(list);
-                    const int room =
-                        list->style()
-                            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
-                            .width();
-                    if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > room &&
-                        list->toolTip() != list->itemText(i))
-                        cut << QString::fromStdString(control.name) + QStringLiteral(": no tooltip for ") +
-                                   list->itemText(i);
-                }
-                list->setCurrentIndex(control.itemIndex);
-            }
-        }
-        auto* pages = rig_->widget<QTabWidget>("PageControl_Ker5400_2");
-        const QRect lastTab = pages->tabBar()->tabRect(pages->count() - 1);
-        if (pages->tabBar()->mapTo(pages, lastTab.topRight()).x() >= pages->width())
-            cut << QStringLiteral("the last tab");
+        const QStringList cut = test::cutTexts(rig_->window);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
