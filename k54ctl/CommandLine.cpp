@@ -223,6 +223,9 @@ private:
             ->required();
         load->add_flag("--dry-run", c_.load.dryRun, "show what would be written, write nothing");
         load->add_flag("--with-address", c_.load.withAddress, "also the address, speed and protocol, last");
+        load->add_flag("--strict", c_.load.strict,
+                       "write nothing when any of the file's values would be ignored (its address, speed or protocol "
+                       "without --with-address, an entry the file's reader set aside)");
         load->add_flag(
             "--as-is", c_.load.asIs,
             "write values that break a relation the window keeps (a setpoint outside the range) as they are");

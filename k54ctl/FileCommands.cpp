@@ -15,6 +15,7 @@
 #include "k54ctl/Commands.h"
 #include "k54ctl/ComparedFile.h"
 #include "k54ctl/ExitStatus.h"
+#include "k54ctl/LoadStrict.h"
 #include "k54ctl/ParameterText.h"
 #include "k54ctl/ProgressBar.h"
 #include "k54ctl/ReachedInstrument.h"
@@ -54,10 +55,15 @@ void sayBreaches(const std::string& file, const LoadedConfiguration& loaded, Con
 
 // The file's configuration, its notices and the relations it breaks said; nothing (its problems said)
 // when it has any problem, or breaks a relation that `breaches` refuses.
-std::optional<RegisterImage> checkedFile(const std::string& file, Console& console, Breaches breaches) {
+std::optional<RegisterImage> checkedFile(const std::string& file, Console& console, Breaches breaches, bool strict) {
     const LoadedConfiguration loaded = readConfigurationFrom(file, console);
     const std::string name = inputName(file);
-    sayNotices(name, loaded, console);
+    if (!strict)
+        sayNotices(name, loaded, console);
+    else if (!noEntryIgnored(name, loaded, console)) {
+        complain(console, kExitUsage, name + " is refused: nothing written");
+        return std::nullopt;
+    }
     if (!loaded.configuration) {
         sayProblems(name, loaded, console);
         complain(console, kExitUsage, name + " is refused: nothing written");
@@ -218,9 +224,11 @@ std::optional<RegisterImage> comparedFile(const std::string& file, Console& cons
 }
 
 int loadConfiguration(const LineOptions& line, const LoadOptions& load, Console& console) {
-    const auto target = checkedFile(load.file, console, load.asIs ? Breaches::Taken : Breaches::Refused);
+    const auto target = checkedFile(load.file, console, load.asIs ? Breaches::Taken : Breaches::Refused, load.strict);
     if (!target) return kExitUsage;
     return withInstrument(line, console, [&](ReachedInstrument& instrument) {
+        if (load.strict && !load.withAddress)
+            if (const int ignored = noLinkRowIgnored(instrument, *target); ignored != kExitOk) return ignored;
         return load.dryRun ? dryRun(instrument, *target, load.withAddress) : restore(instrument, *target, load);
     });
 }

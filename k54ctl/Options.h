@@ -31,6 +31,7 @@ struct LoadOptions {
     bool dryRun = false;
     bool withAddress = false;
     bool asIs = false;      // values that break a relation the window keeps are written as they are
+    bool strict = false;    // nothing written when any of the file's values would be ignored
     std::string backupDir;  // empty: the user's data folder
 };
 

@@ -366,3 +366,44 @@ TEST_F(Configuration, ALoadThatTheInstrumentRefusesSaysWhatWasAndWasNotWritten) 
 
 }  // namespace
 }  // namespace k54::ctl::test
+
+namespace k54::ctl::test {
+namespace {
+
+// load --strict: nothing written when a value of the file would be ignored: its address without
+// --with-address, or a parameter whose register image the reader set aside.
+TEST_F(Configuration, AStrictLoadRefusesAFileWhoseValuesWouldBeIgnored) {
+    holdInInstrument(factoryWith({}));
+    const auto other = writeFile("other.json", factoryWith({{row::Us1, 500}, {row::Adr, 12}}));
+    std::string text = fileText(writeFile("edited.json", factoryWith({})));
+    const std::string us1 = "\"US_1\": {\"value\": 64.0";
+    text.replace(text.find(us1), us1.size(), "\"US_1\": {\"value\": 50.0");
+    std::ofstream(file("edited.json")) << text;
+    const auto same = writeFile("same.json", factoryWith({{row::Us1, 500}}));
+    struct Case {
+        std::string file;
+        int status;
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {other.string(), 2,
+         "k54ctl: --strict: address is 12 in the file, 1 in the instrument, and is not written "
+         "without --with-address\nk54ctl: nothing written\n"},
+        {file("edited.json").string(), 2, "k54ctl: --strict: " + file("edited.json").string() + ": US_1: "},
+        {same.string(), 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::size_t mark = traceMark();
+        const Result result = onLine({"load", c.file, "--strict", "--backup-dir", backups().string()});
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_TRUE(holds(result.err, c.said));
+        EXPECT_EQ(writesFrom(mark).empty(), c.status != 0);
+    }
+    // Without --strict the edited file loads, its parameter's value taken.
+    holdInInstrument(factoryWith({}));
+    EXPECT_EQ(onLine({"load", file("edited.json").string(), "--backup-dir", backups().string()}).status, 0);
+}
+
+}  // namespace
+}  // namespace k54::ctl::test
