@@ -10,6 +10,7 @@
 #include "config/operations/FileOperations.h"
 #include "config/operations/InputTypeView.h"
 #include "config/operations/RowBinding.h"
+#include "config/operations/StaleStatus.h"
 #include "form/Status.h"
 
 namespace k54 {
@@ -42,20 +43,49 @@ void showRegisterImage(WindowSession& s, const RegisterImage& image) {
 }
 
 void ParameterSends::sendAll(const std::vector<int>& rowIndices) {
-    if (lineSilent_) return;
+    if (rowIndices.empty()) return;
+    if (!s_.k.hasLinkFlags(kLinkConnected)) {
+        // A closed port would report each write as unanswered, though nothing went onto the line; and
+        // nothing is to follow on it (no read-back).
+        lineSilent_ = true;
+        failed_ = true;
+        if (!firstFailure_)
+            firstFailure_ = std::string(keyOfRow(rowIndices.front())) + ": прибор не подключен, запрос не отправлен";
+        return;
+    }
+    if (lineSilent_) {  // a request already got no reply
+        failed_ = true;
+        return;
+    }
     InstrumentLink link = instrumentLink(s_);
     const ParameterWrites writes = writeParameters(link, s_.k.params, rowIndices);
+    sent_ = true;
+    for (const auto& [rowIndex, result] : writes.results)
+        if (result == 0) written_.push_back(rowIndex);
     failed_ = failed_ || writes.failed();
     lineSilent_ = writes.lineSilent();
-    if (!firstFailure_) firstFailure_ = writes.firstFailure();
+    if (const auto failure = writes.firstFailure(); failure && !firstFailure_)
+        firstFailure_ = std::string(keyOfRow(failure->first)) + ": " + writeFailureReason(failure->second);
 }
 
-void ParameterSends::reportFailure() const {
-    if (!failed_) return;
+void ParameterSends::finish() {
+    if (!failed_) {
+        if (sent_) reportAnswerAfterFailure(s_);
+        return;
+    }
+    // Every row the action changed and the instrument did not take goes back: the rows sent and not
+    // written, and those the action derived from them without sending (the setpoints a new range mode
+    // recomputes).
+    for (int rowIndex = 0; rowIndex < kParamCount; ++rowIndex) {
+        const auto at = static_cast<std::size_t>(rowIndex);
+        if (s_.k.params.at(at).value == held_.at(at).value || std::ranges::find(written_, rowIndex) != written_.end())
+            continue;
+        s_.k.params.at(at).value = held_.at(at).value;
+        showReadValue(s_, rowIndex);
+    }
     std::string line(kParameterWriteFailed);
-    if (firstFailure_)
-        line += " " + std::string(keyOfRow(firstFailure_->first)) + ": " + writeFailureReason(firstFailure_->second);
-    reportStatus(s_.form, line);
+    if (firstFailure_) line += " " + *firstFailure_;
+    reportStatus(s_.form, line + "; " + std::string(kShownValueKept));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // Moving the configuration between the instrument and the window: the whole read, one parameter's
 // write, and the factory write.
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@ inline constexpr std::string_view kReadingConfiguration = "Чтение конф
 inline constexpr int kStatusPanel = 3;
 inline constexpr std::string_view kWriteDone = "Запись завершена!";
 inline constexpr std::string_view kWriteFailed = "Ошибка записи конфигурации";
+inline constexpr std::string_view kShownValueKept = "в окне прежнее значение";
 
 // The status bar's panel that tells how far a long write is («Запись 12 из 31»); empty otherwise.
 inline constexpr int kProgressPanel = 2;
@@ -36,21 +38,31 @@ void showRegisterImage(WindowSession& s, const RegisterImage& image);
 
 // The parameter writes of one operator action (a list change, a committed value with the resets it
 // asks for), by the rule of writeParameters: once a request gets no reply the rest are skipped; the
-// action then reports one failure.
+// action then reports one failure. Nothing is sent while no instrument is connected. Where a write
+// failed, every row the action changed and the instrument did not take goes back to the value it held
+// before the action (what the instrument is known to hold), in the rows and in its control, so that the
+// window does not show a value the instrument did not take.
 class ParameterSends {
 public:
-    explicit ParameterSends(WindowSession& s) : s_(s) {}
+    // held: the rows as they were before the action changed them.
+    ParameterSends(WindowSession& s, ParamTable held) : s_(s), held_(std::move(held)) {}
     void sendAll(const std::vector<int>& rowIndices);
+    // Nothing more is to go onto the line: a request got no reply, or no instrument is connected.
     bool lineSilent() const { return lineSilent_; }
-    // "Ошибка записи параметра" when any write failed or was skipped, followed by the first parameter
-    // that failed and why: "Ошибка записи параметра US_2: прибор не ответил".
-    void reportFailure() const;
+    // Where any write failed or was not sent: the rows not written show their values from before, and
+    // "Ошибка записи параметра" is reported with the first parameter and why, and that the window shows
+    // the value from before: "Ошибка записи параметра US_2: прибор не ответил; в окне прежнее значение".
+    // Where every write succeeded, a failure the status line still shows gives way (StaleStatus.h).
+    void finish();
 
 private:
     WindowSession& s_;
+    ParamTable held_;
+    std::vector<int> written_;  // the rows the instrument took
     bool failed_ = false;
     bool lineSilent_ = false;
-    std::optional<std::pair<int, uint8_t>> firstFailure_;  // row and Modbus result
+    bool sent_ = false;                        // a request went onto the line
+    std::optional<std::string> firstFailure_;  // "US_2: прибор не ответил"
 };
 
 // Sends every row's factory value; where a write failed, the log says which rows were and were not

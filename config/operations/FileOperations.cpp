@@ -71,11 +71,12 @@ void saveConfigurationToFile(WindowSession& s) {
         reportStatus(s.form, kReadFailed);
         return;
     }
+    // Reported on the status line too: a failed save must not leave an earlier «Запись завершена!» there.
     if (const auto error = saveConfigurationFile(pathFromUtf8(*path), saved)) {
-        s.form.appendLog("Ошибка записи файла: " + *path + " (" + *error + ")");
+        reportStatus(s.form, "Ошибка записи файла: " + *path + " (" + *error + ")");
         return;
     }
-    s.form.appendLog("Конфигурация сохранена: " + *path);
+    reportStatus(s.form, "Конфигурация сохранена: " + *path);
     warnIfNotLoadable(s, saved);
 }
 

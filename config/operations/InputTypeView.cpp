@@ -66,11 +66,11 @@ void updateRangeCaptions(WindowSession& s) {
 void applyListChange(WindowSession& s, std::string_view sender, ControlKind senderKind) {
     const auto rowIndex = senderKind == ControlKind::Combo ? findRowByControl(s.k, sender) : std::nullopt;
     if (rowIndex) {
+        ParameterSends sends(s, s.k.params);
         const ChangePlan plan = applyListChoice(s.k.params, *rowIndex, s.form.itemIndex(sender));
-        ParameterSends sends(s);
         sends.sendAll(plan.sends);
         showResets(s, plan);
-        sends.reportFailure();
+        sends.finish();
         // The new type's ranges come from the instrument; a silent one would only time out again.
         if (plan.readBack && !sends.lineSilent()) readConfiguration(s);
     }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/TextFormat.h"
+#include "config/operations/StaleStatus.h"
 #include "config/rules/MeasurementConversion.h"
 #include "form/Status.h"
 
@@ -61,6 +62,7 @@ bool pollMeasurement(WindowSession& s) {
         s.form.setText("sMgr", poll.text);
         s.form.setText("sUnt", poll.unit);
         tellPolled(s, poll);
+        reportAnswerAfterFailure(s);
     } else {
         tellPolled(s, shownPoll(s, std::nullopt));
         stopMeasurementPoll(s);

@@ -57,12 +57,12 @@ void commitValueEntry(WindowSession& s, std::string_view sender) {
     s.k.entryValue = nudgedEntry(*number);
 
     const LimitedEntry entry = limitEntry(s.k.params, *rowIndex, s.k.entryValue);
+    ParameterSends sends(s, s.k.params);
     const ChangePlan plan = storeEntry(s.k.params, *rowIndex, entry.raw);
     showResets(s, plan);
     s.form.setText(sender, formatWithTemplate(s.k.entryValue, row.format, separator));
-    ParameterSends sends(s);
     sends.sendAll(plan.sends);
-    sends.reportFailure();
+    sends.finish();
     s.form.setText(sender, formatWithTemplate(static_cast<long double>(row.value) / row.scale,
                                               entry.coarse ? "0" : row.format, separator));
 }

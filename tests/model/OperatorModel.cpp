@@ -280,14 +280,15 @@ void Model::commitField(std::string_view field, Step& step) {
         return;
     }
     const int32_t mode = value(kRng);
+    const ParamTable before = table;
     const Committed committed = commitNumber(table, row, *number);
     if (committed.rangeShown)
         for (const int r : kRangeRows) texts[std::string(modelRow(r).name)] = textOf(r, 1);
     if (committed.setpointsShown)
         for (const int r : kSetpointRows) texts[std::string(modelRow(r).name)] = textOf(r, 1);
-    text = textOf(row, committed.coarse ? 0 : modelRow(row).decimals);
     for (const int reg : mayWrite(row)) step.e.allowedRegisters.insert(reg);
-    send(commitSends(row, mode), step);
+    send(commitSends(row, mode), before, step);
+    text = textOf(row, committed.coarse ? 0 : modelRow(row).decimals);
 }
 
 void Model::capturePassword(Step& step) {
@@ -299,6 +300,7 @@ void Model::capturePassword(Step& step) {
 void Model::chooseItem(std::string_view list, int item, Step& step) {
     const int row = rowOf(list);
     const int32_t chosen = modelRow(row).oneBased ? item + 1 : item;
+    const ParamTable before = table;
     table.at(static_cast<std::size_t>(row)).value = chosen;
     step.e.steps.push_back(std::string(list) + " := " + std::to_string(chosen));
     for (const int reg : mayWrite(row)) step.e.allowedRegisters.insert(reg);
@@ -307,16 +309,25 @@ void Model::chooseItem(std::string_view list, int item, Step& step) {
         for (const int r : kRangeRows) texts[std::string(modelRow(r).name)] = textOf(r, 1);
         if (setpoints)
             for (const int r : kSetpointRows) texts[std::string(modelRow(r).name)] = textOf(r, 1);
-        send(rangeModeSends(chosen), step);
+        send(rangeModeSends(chosen), before, step);
     } else {
-        send({row}, step);
+        send({row}, before, step);
     }
     if (row == kMod && connected) readConfiguration();
 }
 
-void Model::send(const std::vector<int>& rows, Step& step) {
+void Model::send(const std::vector<int>& rows, const ParamTable& before, Step& step) {
+    if (rows.empty()) return;
     if (!connected) {
+        // Nothing is sent: every row the action changed (those it derived too) shows its value again.
         step.e.writesWithoutLink = true;
+        for (int r = 0; r < kRows; ++r) {
+            const auto at = static_cast<std::size_t>(r);
+            if (table.at(at).value == before.at(at).value) continue;
+            table.at(at).value = before.at(at).value;
+            if (isNumericField(modelRow(r).name))
+                texts[std::string(modelRow(r).name)] = textOf(r, modelRow(r).decimals);
+        }
         return;
     }
     for (const int r : rows) putRowValue(image, r, value(r));

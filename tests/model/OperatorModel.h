@@ -64,7 +64,8 @@ private:
     void capturePassword(Step& step);
     void enterField(std::string_view field);
     void chooseItem(std::string_view list, int item, Step& step);
-    void send(const std::vector<int>& rows, Step& step);
+    // Sends the rows; without a link nothing goes out and they show what they held before the action.
+    void send(const std::vector<int>& rows, const ParamTable& before, Step& step);
     void writePassword(Step& step);
     void readConfiguration();
     void showBox(Step& step);

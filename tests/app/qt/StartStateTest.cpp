@@ -260,17 +260,24 @@ private slots:
         rig_->state.row(row::Us2).value = 2560;
         auto* field = rig_->widget<QLineEdit>("Us1_E");
         rig_->widget<QTabWidget>("PageControl_Ker5400_2")->setCurrentIndex(1);
+        const int32_t held = rig_->state.row(row::Us1).value;
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
+        const QString shown = field->text();
+        // Without an instrument each commit is reported, nothing is sent, and the field shows its value again.
+        const QString notSent = QStringLiteral(
+            "Ошибка записи параметра US_1: прибор не подключен, запрос не отправлен; в окне прежнее значение");
         field->setText("12.3");
         QTest::keyClick(field, Qt::Key_Return);
-        QCOMPARE(rig_->state.row(row::Us1).value, 123);
-        QCOMPARE(field->text(), test::shownDecimal(QStringLiteral("12.3")));
+        QCOMPARE(rig_->logLines().last(), notSent);
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(rig_->state.row(row::Us1).value, held);
+        const qsizetype lines = rig_->logLines().size();
         field->setText("14.5");
         rig_->widget<QLineEdit>("Gs1_E")->setFocus();
-        QTRY_COMPARE(rig_->state.row(row::Us1).value, 145);
-        // Without an instrument the value is kept and the failed send reported.
-        QCOMPARE(rig_->logLines().last(), QStringLiteral("Ошибка записи параметра US_1: прибор не ответил"));
+        QTRY_COMPARE(rig_->logLines().size(), lines + 1);
+        QCOMPARE(rig_->logLines().last(), notSent);
+        QCOMPARE(field->text(), shown);
     }
 
     void thePasswordFieldTakesDigitsOnly() {

@@ -95,6 +95,16 @@ TEST_F(ConfigFilesWindow, SavingAConfigurationThatLoadingWouldRefuseSaysSo) {
     EXPECT_EQ(log.back(), "Файл не пройдет проверку при загрузке: Icod: 30.00 вне пределов 0.00 … 20.00");
 }
 
+// A save that fails says so on the status line too, which no longer shows what an earlier action left.
+TEST_F(ConfigFilesWindow, AFailedSaveIsOnTheStatusLine) {
+    ASSERT_TRUE(rig.connect());
+    form.setPanelText(3, "Запись завершена!");
+    file = data.path() / "no-such-folder" / "site.json";
+    save();
+    EXPECT_EQ(form.panelText(3), "Ошибка записи файла: " + file.string() + " (No such file or directory)");
+    EXPECT_EQ(form.logLines().back(), form.panelText(3));
+}
+
 // A factory-fresh instrument whose range mode the operator changed: the window recomputes the setpoints
 // without sending them, so the instrument keeps US_2 = 256.0 beyond the scaled range 0.0 ... 100.0.
 // Its backup and its saved file still load back into it, once the operator confirms the named breach.

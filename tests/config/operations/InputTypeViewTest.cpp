@@ -104,33 +104,60 @@ TEST_F(InputView, TheInputPanelsFollowTypeAndScheme) {
     EXPECT_EQ(rig.state().activeInputType, 15);
 }
 
-TEST_F(InputView, AnUnansweredListWriteIsReportedAndTheRowKeepsTheChoice) {
-    ASSERT_TRUE(rig.connect({}));
+// The texts of the lists and fields a range mode's change touches, as the window shows them.
+std::vector<std::string> rangeModeTexts(const HeadlessForm& form) {
+    std::vector<std::string> texts;
+    for (const char* name : {"Rng_B", "Dpl_E", "Dph_E", "Iol_E", "Ioh_E", "Us1_E", "Gs1_E", "Us2_E", "Gs2_E"})
+        texts.push_back(form.text(name));
+    return texts;
+}
+
+// A write that fails leaves the window showing what the instrument is known to hold, not the value it
+// did not take, says so, and adds nothing on the line for it.
+TEST_F(InputView, ARefusedListWriteShowsTheInstrumentsValueAgain) {
+    ASSERT_TRUE(rig.connect({{3, 1}}));
     rig.sim.control("fault exception=4");
-    choose("Brn_B", 0);
-    EXPECT_EQ(form.logLines().back(), "Ошибка записи параметра CutE: прибор отказал, код 4");
-    EXPECT_EQ(rig.state().row(3).value, 0);
+    EXPECT_EQ(choose("Brn_B", 0).size(), 1u);
+    EXPECT_EQ(form.logLines().back(), "Ошибка записи параметра CutE: прибор отказал, код 4; в окне прежнее значение");
+    EXPECT_EQ(rig.state().row(row::Brn).value, 1);
+    EXPECT_EQ(form.itemIndex("Brn_B"), 1);
 }
 
 TEST_F(InputView, ASilentInstrumentCostsOneTimeOutPerChangeNotOnePerWrite) {
     ASSERT_TRUE(rig.connect({}));
+    const std::vector<std::string> before = rangeModeTexts(form);
     rig.sim.control("fault silent");
     const auto start = std::chrono::steady_clock::now();
     const auto requests = choose("Rng_B", 2);  // would send the mode and four range values
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(8000));
     expectStartsWith(requests, {narrowWrite(5, 2)});
-    EXPECT_EQ(form.logLines().back(), "Ошибка записи параметра C_HS: прибор не ответил");
-    // The window still shows the mode's ranges and setpoints, as the instrument will once it hears them.
-    EXPECT_EQ(rig.state().row(row::Rng).value, 2);
-    EXPECT_EQ(form.text("Ioh_E"), "100.0");
-    EXPECT_EQ(form.text("Us1_E"), "20.0");
+    EXPECT_EQ(form.logLines().back(), "Ошибка записи параметра C_HS: прибор не ответил; в окне прежнее значение");
+    // Neither the mode nor the ranges it would reset were written: the window shows them as they were.
+    EXPECT_EQ(rig.state().row(row::Rng).value, 0);
+    EXPECT_EQ(rangeModeTexts(form), before);
+}
+
+TEST_F(InputView, WithoutAnInstrumentNothingIsSentAndTheListShowsItsValueAgain) {
+    ASSERT_TRUE(rig.connect({{27, 6}}));
+    form.click("ConnectCom");  // disconnected: the pages keep what was read
+    ASSERT_FALSE(rig.state().hasLinkFlags(kLinkConnected));
+    const std::vector<std::string> before = rangeModeTexts(form);
+    const int brightness = form.itemIndex("La__B");
+    EXPECT_EQ(brightness, 5);
+    EXPECT_TRUE(choose("Rng_B", 3).empty());
+    EXPECT_EQ(form.logLines().back(),
+              "Ошибка записи параметра C_HS: прибор не подключен, запрос не отправлен; в окне прежнее значение");
+    EXPECT_EQ(rangeModeTexts(form), before);
+    EXPECT_EQ(rig.state().row(row::Rng).value, 0);
+    EXPECT_TRUE(choose("La__B", 3).empty());
+    EXPECT_EQ(form.itemIndex("La__B"), brightness);
 }
 
 TEST_F(InputView, AFailedReadAfterATypeChangeKeepsTheOtherRows) {
     ASSERT_TRUE(rig.connect({}));
     rig.sim.control("fault exception=4");
     choose("Mod_B", 13);
-    EXPECT_EQ(rig.state().row(row::Mod).value, 13);
+    EXPECT_EQ(rig.state().row(row::Mod).value, 22);  // the type's write was refused too
     EXPECT_EQ(rig.state().row(row::Dph).value, 3200);
     EXPECT_EQ(form.logLines().back(), "Ошибка чтения конфигурации");
 }

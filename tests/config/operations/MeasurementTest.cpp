@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "config/operations/Measurement.h"
+#include "config/operations/StaleStatus.h"
 #include "serial/PlatformSerial.h"
 #include "tests/support/HeadlessRig.h"
 
@@ -112,6 +113,29 @@ TEST_F(Measurement, AnInstrumentGoneSilentEndsPolling) {
     // connected.
     EXPECT_EQ(form.logLines().back(), kNoAnswer);
     EXPECT_EQ(form.panelText(3), kNoAnswer);
+}
+
+// The status line does not keep telling of a failure once the instrument answers again; the log gets
+// one line for it, not one per poll.
+TEST_F(Measurement, AFailureOnTheStatusLineGivesWayOnceTheInstrumentAnswersAgain) {
+    rig.sim.control("fault exception=2");
+    EXPECT_FALSE(pollMeasurement(rig.session()));
+    EXPECT_EQ(form.panelText(3), kNoAnswer);
+    rig.sim.control("clear");
+    form.click("Mgr_En");
+    ASSERT_TRUE(form.fireTimer("Timer_ReadMg"));
+    EXPECT_EQ(form.panelText(3), kAnswersAgain);
+    EXPECT_EQ(form.logLines().back(), kAnswersAgain);
+    const std::size_t lines = form.logLines().size();
+    ASSERT_TRUE(form.fireTimer("Timer_ReadMg"));
+    EXPECT_EQ(form.logLines().size(), lines);
+
+    rig.sim.control("fault exception=4");
+    form.operatorChooses("Brn_B", 0);
+    EXPECT_TRUE(form.panelText(3).starts_with("Ошибка записи параметра CutE"));
+    rig.sim.control("clear");
+    form.operatorChooses("Brn_B", 0);
+    EXPECT_EQ(form.panelText(3), kAnswersAgain);
 }
 
 }  // namespace

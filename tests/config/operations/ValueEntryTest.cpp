@@ -196,11 +196,14 @@ TEST_F(ValueEntryConnected, FocusShowsTheValueWithTheRowsTemplate) {
     EXPECT_EQ(rig.state().editRow, row::Dpl);
 }
 
-TEST_F(ValueEntryConnected, AnUnansweredWriteIsReportedAndTheValueStaysStored) {
+TEST_F(ValueEntryConnected, ARefusedWriteIsReportedAndTheFieldShowsTheInstrumentsValueAgain) {
+    const int32_t held = rig.state().row(row::Icd).value;
+    const std::string shown = form.text("Icd_E");
     rig.sim.control("fault exception=4");
-    commit("Icd_E", "5");
-    EXPECT_EQ(rig.state().row(row::Icd).value, 500);
-    EXPECT_EQ(form.logLines().back(), "Ошибка записи параметра Icod: прибор отказал, код 4");
+    EXPECT_EQ(commit("Icd_E", "5").size(), 1u);
+    EXPECT_EQ(rig.state().row(row::Icd).value, held);
+    EXPECT_EQ(form.text("Icd_E"), shown);
+    EXPECT_EQ(form.logLines().back(), "Ошибка записи параметра Icod: прибор отказал, код 4; в окне прежнее значение");
 }
 
 TEST_F(ValueEntryConnected, ScaledRangeEntryRecomputesTheSetpointsFromIt) {
