@@ -104,7 +104,7 @@ void WindowEvents::Com_BDropDown(Event&) {
 }
 
 void WindowEvents::ConnectComClick(Event&) {
-    if (toggleConnection(session_)) readConfiguration(session_);
+    connectAndRead(session_);
 }
 
 void WindowEvents::SourceClick(Event&) {

@@ -22,7 +22,7 @@ Trend::Trend(std::size_t capacity, UtcOffsetAt offsetAt) : buffer_(capacity), of
 
 void Trend::measurementPolled(const MeasurementPoll& poll) {
     newest_ = poll.time;
-    if (poll.answered) {
+    if (poll.answered && !poll.overflow) {
         if (lastShown_ && !sameScale(*lastShown_, poll)) buffer_.startSeries();
         buffer_.add(poll.time, poll.value);
         lastShown_ = poll;

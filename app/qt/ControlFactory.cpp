@@ -1,6 +1,7 @@
 #include "app/qt/ControlFactory.h"
 
 #include "app/qt/DropDownList.h"
+#include "app/qt/FittingLabel.h"
 #include "app/qt/Translation.h"
 
 #include <QCheckBox>
@@ -29,7 +30,8 @@ QString qs(const std::string& text) {
 constexpr const char* kPasswordMask = "0000; ";
 
 QWidget* createLabel(const ControlSpec& entry, QWidget* parent) {
-    auto* label = new QLabel(shownText(entry.text), parent);
+    auto* label = entry.name == "sMgr" ? new FittingLabel(shownText(entry.text), parent)
+                                       : new QLabel(shownText(entry.text), parent);
     if (entry.isLabel) {
         QFont font = label->font();
         font.setBold(true);
@@ -77,14 +79,13 @@ QWidget* createButton(const ControlSpec& entry, QWidget* parent) {
     return button;
 }
 
+// The log is the record of what happened: the operator cannot type into it (it is "not enabled", as
+// described), yet it scrolls, selects and copies, which a disabled widget would not. So the widget stays
+// enabled and read-only; Tk54 answers its Enabled from that.
 QWidget* createMemo(QWidget* parent) {
     auto* memo = new QPlainTextEdit(parent);
     memo->setReadOnly(true);
-    // The operator cannot type into the log, but its lines stay as readable as enabled text.
-    QPalette palette = memo->palette();
-    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
-    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Base));
-    memo->setPalette(palette);
+    memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return memo;
 }
 
@@ -167,7 +168,7 @@ QObject* createControl(const ControlSpec& entry, QWidget* parent, QObject* owner
         widget->setGeometry(g.left, g.top, g.width, g.height);
         widget->setVisible(entry.visible);
     }
-    widget->setEnabled(entry.enabled);
+    if (entry.kind != ControlKind::Memo) widget->setEnabled(entry.enabled);
     return widget;
 }
 

@@ -352,10 +352,13 @@ bool Tk54::isVisible(std::string_view name) const {
 void Tk54::setVisible(std::string_view name, bool visible) {
     controlAs<QWidget>(name)->setVisible(visible);
 }
+// The log's Enabled is whether the operator may type into it; it always scrolls, selects and copies.
 bool Tk54::isEnabled(std::string_view name) const {
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control(name))) return !memo->isReadOnly();
     return controlAs<QWidget>(name)->isEnabled();
 }
 void Tk54::setEnabled(std::string_view name, bool enabled) {
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control(name))) return memo->setReadOnly(!enabled);
     controlAs<QWidget>(name)->setEnabled(enabled);
 }
 

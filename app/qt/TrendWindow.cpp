@@ -60,6 +60,11 @@ TrendWindow::TrendWindow(Trend& trend, QWidget* parent) : QWidget(parent, Qt::Wi
     chart_ = new QChart;
     chart_->legend()->hide();
     chart_->setMargins(QMargins(4, 4, 4, 4));
+    // The axis writes its numbers as the statistics beside it do: with the system's decimal separator.
+    QLocale axisLocale = QLocale::system();
+    axisLocale.setNumberOptions(QLocale::OmitGroupSeparator);
+    chart_->setLocale(axisLocale);
+    chart_->setLocalizeNumbers(true);
     timeAxis_ = new QDateTimeAxis;
     valueAxis_ = new QValueAxis;
     chart_->addAxis(timeAxis_, Qt::AlignBottom);

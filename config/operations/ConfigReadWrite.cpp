@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "base/TextFormat.h"
 #include "config/files/ParamKeys.h"
 #include "config/instrument/FactoryWrite.h"
 #include "config/instrument/InstrumentLink.h"
 #include "config/instrument/ParameterWrites.h"
+#include "config/operations/Connection.h"
 #include "config/operations/FileMessages.h"
 #include "config/operations/FileOperations.h"
 #include "config/operations/InputTypeView.h"
@@ -18,7 +20,7 @@ namespace k54 {
 Progress progressOn(Form& form) {
     return [&form](int done, int total) {
         form.setProgress(kProgressBar, total > 0 ? done * 100 / total : 100);
-        form.setPanelText(kProgressPanel, "Запись " + std::to_string(done) + " из " + std::to_string(total));
+        form.setPanelText(kProgressPanel, std::to_string(done) + " из " + std::to_string(total));
     };
 }
 
@@ -34,6 +36,12 @@ bool readConfiguration(WindowSession& s) {
     }
     showRegisterImage(s, image);
     return true;
+}
+
+void connectAndRead(WindowSession& s) {
+    if (!toggleConnection(s) || readConfiguration(s)) return;
+    showDisconnected(s);
+    reportStatus(s.form, formatText("Прибор отключен Com%1d свободен.", s.k.portNumber));
 }
 
 void showRegisterImage(WindowSession& s, const RegisterImage& image) {

@@ -24,7 +24,8 @@ inline constexpr std::string_view kWriteDone = "Запись завершена!
 inline constexpr std::string_view kWriteFailed = "Ошибка записи конфигурации";
 inline constexpr std::string_view kShownValueKept = "в окне прежнее значение";
 
-// The status bar's panel that tells how far a long write is («Запись 12 из 31»); empty otherwise.
+// The status bar's panel that tells how far a long write is («12 из 31», beside «Запись конфигурации в
+// прибор!!!»: the panel is 50 pixels wide); empty otherwise.
 inline constexpr int kProgressPanel = 2;
 // A long write's progress shown in Bar_S, 0 - 100, and in the progress panel.
 Progress progressOn(Form& form);
@@ -33,6 +34,10 @@ StopRequest stopOn(const Form& form);
 
 // Reads registers 0 - 38 in one request and shows every row; true when read and shown.
 bool readConfiguration(WindowSession& s);
+// The «Подключить» button: connects or disconnects; a new connection reads the configuration. Where that
+// read fails the window does not stay connected showing the previous instrument's values: it
+// disconnects and says so.
+void connectAndRead(WindowSession& s);
 // Takes the registers into the rows and shows every row, as a read does.
 void showRegisterImage(WindowSession& s, const RegisterImage& image);
 

@@ -116,6 +116,7 @@ bool checkDeviceVersion(WindowSession& s) {
     FirmwareVersion version;
     if (instrumentLink(s).readFirmware(version) != 0) {
         reportStatus(s.form, "Прибор не подключен");
+        s.form.appendLog(kCheckTheLine);
         return false;
     }
     const FirmwareAcceptance acceptance = firmwareAcceptance(version);
@@ -124,6 +125,7 @@ bool checkDeviceVersion(WindowSession& s) {
         return false;
     }
     if (acceptance == FirmwareAcceptance::tooOld) {
+        s.form.setPanelText(0, "v." + firmwareText(version));  // the instrument on the line now, not an earlier one
         reportStatus(s.form, "Версия прибора " + firmwareText(version) + " устарела");
         reportStatus(s.form, "Прибор не подключен");
         return false;

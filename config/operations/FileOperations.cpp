@@ -35,7 +35,7 @@ std::optional<SavedConfiguration> checkedFile(WindowSession& s, const std::strin
     if (!loaded.relationBreaches.empty()) {
         for (const ConfigProblem& breach : loaded.relationBreaches) s.form.appendLog(breachLine(breach));
         if (!s.form.askYesNo(breachQuestion(loaded.relationBreaches), "Подтвердите")) {
-            reportStatus(s.form, "Файл не принят, в прибор ничего не записано: " + path);
+            reportStatus(s.form, "Загрузка отменена, в прибор ничего не записано: " + path);
             return std::nullopt;
         }
     }

@@ -68,6 +68,8 @@ void commitValueEntry(WindowSession& s, std::string_view sender) {
 }
 
 void applyAddressText(WindowSession& s) {
+    // An emptied field is the operator about to type the new address, not a wrong number.
+    if (s.form.text("Adr_E").empty()) return;
     const auto number = parseDecimal(s.form.text("Adr_E"), s.system.decimalSeparator);
     if (!number) {
         s.form.showMessage(kBadNumber);

@@ -26,13 +26,13 @@ constexpr std::array<PrecisionFormat, 4> kPrecisionFormats{{
 }};
 
 // Maps raw (thousandths) from [lo, hi] (tenths) onto the scaled range [ioLo, ioHi] (tenths); an empty
-// range [lo, lo] gives the scaled range's low value instead of a division by zero.
-int32_t mapOntoScaledRange(int32_t raw, int64_t lo, int64_t hi, int64_t ioLo, int64_t ioHi) {
-    if (hi == lo) return static_cast<int32_t>(std::clamp<int64_t>(ioLo * 100, INT32_MIN, INT32_MAX));
+// range [lo, lo] gives the scaled range's low value instead of a division by zero. The result as it
+// comes, also beyond the 32 bits a value has.
+long double mapOntoScaledRange(int32_t raw, int64_t lo, int64_t hi, int64_t ioLo, int64_t ioHi) {
+    if (hi == lo) return static_cast<long double>(ioLo * 100);
     const long double scaled =
         std::trunc((raw - lo * 100.0L) * static_cast<long double>(ioHi - ioLo) / static_cast<long double>(hi - lo));
-    const long double result = scaled + static_cast<long double>(ioLo * 100);
-    return static_cast<int32_t>(std::clamp<long double>(result, INT32_MIN, INT32_MAX));
+    return scaled + static_cast<long double>(ioLo * 100);
 }
 
 int32_t valueOf(const ParamTable& rows, int index) {
@@ -45,7 +45,10 @@ int heldPrecision(int precision) {
 
 }  // namespace
 
-int32_t convertMeasurement(const ParamTable& rows, int32_t raw) {
+namespace {
+
+// The value in the units the display settings give, before it is held to 32 bits.
+long double convertedExactly(const ParamTable& rows, int32_t raw) {
     const int32_t mode = valueOf(rows, row::Rng);
     const int64_t ioLo = valueOf(rows, row::Iol), ioHi = valueOf(rows, row::Ioh);
     if (mode == kScaledFull) {
@@ -57,16 +60,33 @@ int32_t convertMeasurement(const ParamTable& rows, int32_t raw) {
     return raw;
 }
 
+}  // namespace
+
+int32_t convertMeasurement(const ParamTable& rows, int32_t raw) {
+    return static_cast<int32_t>(std::clamp<long double>(convertedExactly(rows, raw), INT32_MIN, INT32_MAX));
+}
+
+std::optional<int32_t> convertedMeasurement(const ParamTable& rows, int32_t raw) {
+    const long double value = convertedExactly(rows, raw);
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
 std::string formatMeasurement(int32_t thousandths, int precision, char decimalSeparator) {
     const PrecisionFormat& f = kPrecisionFormats.at(static_cast<std::size_t>(heldPrecision(precision)));
     const float value = static_cast<float>(thousandths / f.integerDivisor) / f.floatDivisor;
     std::string text = formatText(f.format, static_cast<double>(value));
-    std::replace(text.begin(), text.end(), '.', decimalSeparator);
+    // The C library writes its locale's decimal point (a comma once the window's toolkit has set a
+    // Russian locale); the separator asked for is written whatever that is.
+    for (char& c : text)
+        if (c == '.' || c == ',') c = decimalSeparator;
     return text;
 }
 
 std::string measurementText(const ParamTable& rows, int32_t raw, char decimalSeparator) {
-    return formatMeasurement(convertMeasurement(rows, raw), measurementDecimals(rows), decimalSeparator);
+    const auto converted = convertedMeasurement(rows, raw);
+    if (!converted) return std::string(kOverflow);
+    return formatMeasurement(*converted, measurementDecimals(rows), decimalSeparator);
 }
 
 int measurementDecimals(const ParamTable& rows) {
@@ -104,6 +124,7 @@ MeasurementPoll measurementPoll(const ParamTable& rows, std::optional<int32_t> r
     poll.time = time;
     if (!raw) return poll;
     poll.answered = true;
+    poll.overflow = !convertedMeasurement(rows, *raw);
     poll.text = measurementText(rows, *raw, decimalSeparator);
     poll.value = measurementNumber(poll.text).value_or(0.0);
     poll.decimals = measurementDecimals(rows);

@@ -14,12 +14,15 @@ namespace k54 {
 inline constexpr uint16_t kRegMeasurement = 60;  // registers 60 - 61, thousandths of the input's unit
 
 // The value (thousandths of the input unit) in the units the display settings give: modes 2 and 3
-// map it onto the scaled range; modes 0 and 1 leave it.
+// map it onto the scaled range; modes 0 and 1 leave it. Held to 32 bits.
 int32_t convertMeasurement(const ParamTable& rows, int32_t raw);
+// The same, or nothing where the result lies beyond the 32 bits a value has (a narrow display range
+// mapped onto a wide scaled one): no measurement can mean it.
+std::optional<int32_t> convertedMeasurement(const ParamTable& rows, int32_t raw);
 // The value's text with the display precision (0 - 3, cut not rounded), as "%6.0f" ... "%9.3f";
 // a precision outside 0 - 3 is taken as 3.
 std::string formatMeasurement(int32_t thousandths, int precision, char decimalSeparator);
-// The converted value's text with the precision the rows hold.
+// The converted value's text with the precision the rows hold; kOverflow where it has no value.
 std::string measurementText(const ParamTable& rows, int32_t raw, char decimalSeparator);
 // The input type's unit ("°C", "мВ", "мА", "Ом"); empty for a type outside the table. The scaled
 // modes still show the input type's unit.

@@ -11,6 +11,8 @@ namespace k54 {
 
 // What a poll that got no valid reply shows instead of a value (polling then stops).
 inline constexpr std::string_view kNoAnswer = "Прибор не отвечает";
+// What a poll shows whose converted value lies beyond what a value can hold (no number, no point drawn).
+inline constexpr std::string_view kOverflow = "Переполнение";
 
 // The input type's range in the units of the value shown (see measurementBand).
 struct MeasurementBand {
@@ -20,6 +22,7 @@ struct MeasurementBand {
 struct MeasurementPoll {
     std::chrono::system_clock::time_point time;  // when the poll was made
     bool answered = false;                       // false: no valid reply, nothing shown, polling stops
+    bool overflow = false;                       // answered, but the value shows as kOverflow: no number
     std::string text;                     // the value's text as the window shows it (padded as its format pads it)
     double value = 0;                     // the number that text shows
     int decimals = 0;                     // digits after the decimal separator in text

@@ -89,6 +89,22 @@ TEST(TrendBuffer, AValueAfterPollingStoppedFollowsAGap) {
     EXPECT_FALSE(buffer[3].afterGap);
 }
 
+// A value beyond what 32 bits hold is no point of the line: it leaves a gap, and the recording names it.
+TEST(Trend, AnOverflowIsAGapNotAValue) {
+    test::ScratchDir dir{"k54-overflow"};
+    Trend trend(100, [](Time) { return std::chrono::seconds{0}; });
+    ASSERT_TRUE(trend.startRecording(dir.path() / "trend.csv"));
+    MeasurementPoll overflow = shown(kStart + 1s, "Переполнение", 0);
+    overflow.overflow = true;
+    for (const MeasurementPoll& poll : {shown(kStart, "  1.000", 1), overflow, shown(kStart + 2s, "  2.000", 2)})
+        trend.measurementPolled(poll);
+    ASSERT_EQ(trend.buffer().size(), 2u);
+    EXPECT_EQ(trend.buffer()[1].value, 2);
+    EXPECT_TRUE(trend.buffer()[1].afterGap);
+    trend.stopRecording();
+    EXPECT_EQ(linesOf(dir.path() / "trend.csv").at(2), "2026-12-10T14:29:26.512+00:00,Переполнение,Ом");
+}
+
 // A new input type, range mode or factory write changes the unit or the scale between two polls: the
 // values before are not comparable with those after, and no span, statistic or line takes in both.
 TEST(Trend, AChangeOfUnitOrScaleStartsANewSeries) {

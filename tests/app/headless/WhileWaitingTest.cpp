@@ -44,7 +44,7 @@ TEST(WhileWaiting, ClicksAreRefusedAndKeysTypedAfterTheWork) {
     EXPECT_TRUE(form.boxes().empty());
     ASSERT_EQ(r.requestsFrom(0).size(), 1u);  // the firmware read alone
     EXPECT_EQ(r.requestsFrom(0)[0].substr(0, 17), "01 03 00 29 00 02");
-    EXPECT_EQ(form.logLines().back(), "Прибор не подключен");
+    EXPECT_EQ(form.panelText(3), "Прибор не подключен");
 
     // Idle again, a click acts.
     form.click("DemoExit");

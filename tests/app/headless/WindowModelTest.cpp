@@ -1,6 +1,8 @@
 // The window as the logic sees it: start-up state, status reporting, event semantics and wiring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "form/Status.h"
 #include "tests/app/WindowRules.h"
 #include "tests/support/HeadlessRig.h"
@@ -92,19 +94,24 @@ TEST_F(WindowModel, TheMeasurementSwitchActsOnlyForTheCheckBoxOfItsName) {
     EXPECT_EQ(form.text("sMgr"), " ");
 }
 
+// Without an instrument each commit is reported (nothing is sent, the field shows its value again): the
+// reports count the commits.
 TEST_F(WindowModel, EnterInAParameterFieldCommitsAsLeavingItDoes) {
     rig.state.row(row::Dph).value = 3200;  // room for the setpoint: 0.0 ... 320.0, below setpoint 2
     rig.state.row(row::Us2).value = 2560;
+    const std::string notSent =
+        "Ошибка записи параметра US_1: прибор не подключен, запрос не отправлен; в окне прежнее значение";
+    const auto commits = [this, &notSent] { return std::ranges::count(form.logLines(), notSent); };
     form.focus("Us1_E");
     form.operatorTypes("Us1_E", "12.3");
     form.pressKey("Us1_E", kKeyEnter);
-    EXPECT_EQ(rig.state.row(row::Us1).value, 123);
+    EXPECT_EQ(commits(), 1);
     form.pressKey("Us1_E", 'A');  // any other key: nothing
     form.operatorTypes("Us1_E", "14.5");
     form.pressKey("Us1_E", 'A');
-    EXPECT_EQ(rig.state.row(row::Us1).value, 123);
+    EXPECT_EQ(commits(), 1);
     form.focus("Gs1_E");  // leaving commits
-    EXPECT_EQ(rig.state.row(row::Us1).value, 145);
+    EXPECT_EQ(commits(), 2);
 }
 
 TEST_F(WindowModel, EveryWiredControlExistsAndEveryEditAndListHasItsHandlers) {

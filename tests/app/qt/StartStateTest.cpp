@@ -1,13 +1,16 @@
 // The real window at start: every named control of its kind, at its place and in its start state;
 // the status line and the log; Enter in a parameter field.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -15,8 +18,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "app/WindowLayout.h"
+#include "app/qt/FittingLabel.h"
 #include "form/Status.h"
 #include "tests/app/qt/TextFit.h"
 #include "tests/app/qt/WindowRig.h"
@@ -198,7 +203,7 @@ private slots:
                  QStringLiteral("Параметры входа при измерении сопротивления"));
         // The clock shows the (test's fixed) current time from the start, not its design text.
         QCOMPARE(rig_->widget<QLabel>("RealTime")->text(), QStringLiteral("2009-11-18   08:05:29"));
-        QVERIFY(!rig_->widget<QWidget>("InforF")->isEnabled());
+        QVERIFY(!rig_->window.isEnabled("InforF"));  // the operator cannot type into the log
     }
 
     void onlyTheExitButtonShowsItsHint() {
@@ -240,6 +245,47 @@ private slots:
         QCOMPARE(rig_->window.panelText(3), std::string("вторая"));
         reportStatus(rig_->window, "одна");
         QCOMPARE(rig_->logLines(), QStringList{"одна"});
+    }
+
+    // The log is the record of what happened: past what it shows at once it scrolls by the wheel, the
+    // scroll bar and the keys, and its lines can be selected and copied; typing changes nothing.
+    void theLogScrollsSelectsAndCopiesButTakesNoTyping() {
+        auto* log = rig_->widget<QPlainTextEdit>("InforF");
+        for (int i = 1; i <= 40; ++i) reportStatus(rig_->window, "строка " + std::to_string(i));
+        QScrollBar* bar = log->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QVERIFY(bar->isEnabled());
+        QCOMPARE(bar->value(), bar->maximum());  // the newest line in sight
+        log->setFocus();
+        QTest::keyClick(log, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(bar->value(), 0);
+        QWheelEvent down(QPointF(20, 20), log->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(log->viewport(), &down);
+        QVERIFY(bar->value() > 0);
+        bar->setValue(bar->maximum());
+        QCOMPARE(bar->value(), bar->maximum());
+
+        const QString before = log->toPlainText();
+        QTest::keyClicks(log, "x");
+        QCOMPARE(log->toPlainText(), before);
+        QTest::keyClick(log, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), before);
+    }
+
+    // The live value is shown whole at its widest (a scaled value of twelve characters) and as an
+    // overflow: it is drawn smaller where it is wider than its place, never cut.
+    void theLiveValueIsShownWhole() {
+        auto* value = rig_->widget<FittingLabel>("sMgr");
+        QVERIFY(value);
+        for (const char* text : {"-2147483,648", "2147483.647", "Переполнение", "  123.456"}) {
+            rig_->window.setText("sMgr", text);
+            QCOMPARE(value->text(), QString::fromUtf8(text));
+            QVERIFY2(QFontMetrics(value->shownFont()).horizontalAdvance(value->text()) <= value->contentsRect().width(),
+                     text);
+        }
+        QCOMPARE(value->shownFont().pixelSize(), value->font().pixelSize());  // a usual value keeps its size
     }
 
     void textFromCodeRaisesChangeButListChoicesFromCodeDoNot() {

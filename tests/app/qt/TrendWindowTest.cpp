@@ -234,6 +234,9 @@ private slots:
         QCOMPARE(test::labelText(&window, "TrendMinimum"), test::shownDecimal(QStringLiteral("Минимум: 11.5 мА")));
         QCOMPARE(test::labelText(&window, "TrendMaximum"), test::shownDecimal(QStringLiteral("Максимум: 19.0 мА")));
         QCOMPARE(test::labelText(&window, "TrendMean"), test::shownDecimal(QStringLiteral("Среднее: 13.6 мА")));
+        // The axis writes its numbers as the statistics do, with the system's separator and no grouping.
+        QVERIFY(chartOf(&window)->localizeNumbers());
+        QCOMPARE(chartOf(&window)->locale().toString(1250.5, 'f', 1), test::shownDecimal(QStringLiteral("1250.5")));
 
         // A failed poll ends the line; the next values draw a new one.
         trend.measurementPolled(unanswered(kStart + 3s));

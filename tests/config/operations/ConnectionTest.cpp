@@ -168,7 +168,8 @@ TEST_F(Connection, APortAnotherProgramHoldsSaysWhoHoldsIt) {
 struct RefusalCase {
     std::string name;
     std::vector<std::string> simArgs;
-    std::vector<std::string> lines;  // after the search line
+    std::vector<std::string> lines;      // after the search line
+    std::string panel0 = "v.1.00.0001";  // the design text, or the version of an instrument too old
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) {
@@ -189,28 +190,31 @@ TEST_P(RefusedInstrument, LeavesTheWindowDisconnectedWithThePortClosed) {
     EXPECT_EQ(rig.rig.logFrom(log), expected);
     EXPECT_EQ(rig.state().openPort, 0);
     EXPECT_FALSE(rig.rig.port.isOpen());
-    EXPECT_EQ(rig.form().panelText(0), "v.1.00.0001");
+    EXPECT_EQ(rig.form().panelText(0), GetParam().panel0);
     // Nothing but the version was asked: no configuration read follows a refusal.
     EXPECT_EQ(rig.requestsFrom(0).size(), 1u);
 }
 
 const std::string kNotConnected = "Прибор не подключен";
+const std::string kNoAnswerHint = std::string(kCheckTheLine);
 
 INSTANTIATE_TEST_SUITE_P(
     Connection, RefusedInstrument,
     ::testing::Values(RefusalCase{"Version1_90_0012",
                                   {"--firmware", "1.90.0012"},
-                                  {"Версия прибора 1.90.0012 устарела", kNotConnected}},
+                                  {"Версия прибора 1.90.0012 устарела", kNotConnected},
+                                  "v.1.90.0012"},
                       RefusalCase{"FirstByte128",
                                   {"--firmware", "128.00.0000"},
-                                  {"Версия прибора 128.00.0000 устарела", kNotConnected}},
+                                  {"Версия прибора 128.00.0000 устарела", kNotConnected},
+                                  "v.128.00.0000"},
                       RefusalCase{"FirstByteZero", {"--firmware", "0.90.0013"}, {"Прибор на Com4 не обнаружен"}},
-                      RefusalCase{"BadCrc", {"--fault", "badcrc"}, {kNotConnected}},
-                      RefusalCase{"Exception", {"--fault", "exception=2"}, {kNotConnected}},
-                      RefusalCase{"CutReply", {"--fault", "truncate"}, {kNotConnected}},
-                      RefusalCase{"StrangersAddress", {"--fault", "stranger=7"}, {kNotConnected}},
-                      RefusalCase{"WrongFunction", {"--fault", "wrongfc"}, {kNotConnected}},
-                      RefusalCase{"GapInsideReply", {"--fault", "gap=150"}, {kNotConnected}}),
+                      RefusalCase{"BadCrc", {"--fault", "badcrc"}, {kNotConnected, kNoAnswerHint}},
+                      RefusalCase{"Exception", {"--fault", "exception=2"}, {kNotConnected, kNoAnswerHint}},
+                      RefusalCase{"CutReply", {"--fault", "truncate"}, {kNotConnected, kNoAnswerHint}},
+                      RefusalCase{"StrangersAddress", {"--fault", "stranger=7"}, {kNotConnected, kNoAnswerHint}},
+                      RefusalCase{"WrongFunction", {"--fault", "wrongfc"}, {kNotConnected, kNoAnswerHint}},
+                      RefusalCase{"GapInsideReply", {"--fault", "gap=150"}, {kNotConnected, kNoAnswerHint}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 
 TEST(ConnectionTimeout, ASilentInstrumentIsNotConnectedAfterTheReadTimeOut) {
@@ -219,10 +223,26 @@ TEST(ConnectionTimeout, ASilentInstrumentIsNotConnectedAfterTheReadTimeOut) {
     const auto start = steady_clock::now();
     EXPECT_FALSE(rig.connect());
     const auto waited = steady_clock::now() - start;
-    EXPECT_EQ(rig.form().logLines().back(), "Прибор не подключен");
+    EXPECT_EQ(rig.form().logLines().back(), kCheckTheLine);
+    EXPECT_EQ(rig.form().panelText(3), "Прибор не подключен");
     EXPECT_GE(waited, std::chrono::milliseconds(5850));  // 9 bytes x 100 ms + 5000 ms
     EXPECT_LT(waited, std::chrono::milliseconds(7500));
     EXPECT_FALSE(rig.rig.port.isOpen());
+}
+
+// An instrument that answers the firmware check but not the configuration read: the window does not stay
+// connected showing what an earlier instrument held.
+TEST(ConnectionRead, AConnectionWhoseConfigurationCannotBeReadEndsAndSaysSo) {
+    test::SimRig rig({"--no-pacing", "--fault", "drop-every=2"});
+    const std::size_t log = rig.form().logLines().size();
+    EXPECT_FALSE(rig.connect());
+    EXPECT_TRUE(looksDisconnected(rig.form()));
+    EXPECT_FALSE(rig.rig.port.isOpen());
+    EXPECT_EQ(rig.state().linkFlags, 0);
+    const std::vector<std::string> lines = rig.rig.logFrom(log);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.end()[-2], "Ошибка чтения конфигурации");
+    EXPECT_EQ(lines.back(), "Прибор отключен Com4 свободен.");
 }
 
 TEST(ConnectionSettings, ThePortChosenStaysChosenAcrossActivationsAndTheAddressIsUsed) {

@@ -138,7 +138,7 @@ TEST_F(ConfigFilesWindow, WhatAnInstrumentHeldLoadsBackIntoItOnceTheBrokenRelati
     ASSERT_EQ(form.boxes().size(), 2u);
     EXPECT_EQ(form.boxes()[1].text, question);
     EXPECT_EQ(rig.rig.logFrom(log),
-              (std::vector<std::string>{breach, "Файл не принят, в прибор ничего не записано: " + file.string()}));
+              (std::vector<std::string>{breach, "Загрузка отменена, в прибор ничего не записано: " + file.string()}));
     EXPECT_TRUE(rig.requestsFrom(mark).empty());
 
     // Yes to it: the backup undoes the factory write, breach and all.

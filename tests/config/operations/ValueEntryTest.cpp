@@ -230,6 +230,10 @@ TEST(AddressEntry, TheAddressFieldSetsTheSlaveAddressWithinItsRange) {
         EXPECT_EQ(rig.state.slaveAddress, c.address) << c.typed;
         EXPECT_EQ(rig.form().text("Adr_E"), c.shown) << c.typed;
     }
+    // Emptying the field, to type the new address, is no wrong number: no box, the address stays.
+    rig.form().operatorTypes("Adr_E", "");
+    EXPECT_EQ(rig.state.slaveAddress, 70);
+    EXPECT_EQ(rig.form().text("Adr_E"), "");
     EXPECT_TRUE(rig.form().boxes().empty());
     rig.form().operatorTypes("Adr_E", "1,5");  // the other separator is not a number here
     ASSERT_EQ(rig.form().boxes().size(), 1u);

@@ -1,7 +1,9 @@
 // The measured value as the display settings show it, on the parameter table alone.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "config/rules/MeasurementConversion.h"
@@ -53,6 +55,51 @@ TEST(MeasurementConversion, ScaledModesMapOntoTheScaledRange) {
     EXPECT_EQ(measurementUnit(rows), "");
     value(row::Mod) = 278;  // its low byte would be type 22
     EXPECT_EQ(measurementUnit(rows), "");
+}
+
+// A narrow display range mapped onto a wide scaled one («Условный заданный», DpLo 0.0, DpHi 0.1, IoHi
+// 9999.0): the value is shown whole up to what 32 bits hold, and beyond that as an overflow, never as a
+// value held to the limit.
+TEST(MeasurementConversion, AValueBeyondThirtyTwoBitsIsAnOverflowNotAMeasurement) {
+    ParamTable rows = kParamTemplate;
+    rows.at(row::Mod).value = 22;
+    rows.at(row::Rng).value = 3;
+    rows.at(row::Dpl).value = 0;
+    rows.at(row::Dph).value = 1;
+    rows.at(row::Iol).value = 0;
+    rows.at(row::Ioh).value = 99990;
+    rows.at(row::Ufp).value = 3;
+    struct Case {
+        int32_t raw;
+        std::optional<int32_t> converted;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {2147, 214'678'530, "214678.531"},          // single precision, as described
+        {21475, 2'147'285'250, "2147285.250"},      // the widest that holds
+        {-21475, -2'147'285'250, "-2147285.250"},   //
+        {21477, std::nullopt, "Переполнение"},      // 2 147 485 230: beyond
+        {-21477, std::nullopt, "Переполнение"},     //
+        {INT32_MAX, std::nullopt, "Переполнение"},  //
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(convertedMeasurement(rows, c.raw), c.converted) << c.raw;
+        EXPECT_EQ(measurementText(rows, c.raw, '.'), c.shown) << c.raw;
+        const MeasurementPoll poll = measurementPoll(rows, c.raw, {}, '.');
+        EXPECT_TRUE(poll.answered);
+        EXPECT_EQ(poll.overflow, !c.converted) << c.raw;
+    }
+}
+
+// The C library's locale (a comma once the window's toolkit has set a Russian one) does not change the
+// separator asked for.
+TEST(MeasurementText, TheSeparatorIsTheOneAskedForWhateverTheLocale) {
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"), nullptr) << "scripts/install-deps generates ru_RU.UTF-8";
+    const std::string point = formatMeasurement(123456, 3, '.'), comma = formatMeasurement(123456, 3, ',');
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(point, "  123.456");
+    EXPECT_EQ(comma, "  123,456");
 }
 
 // The band the trend draws: the input type's range where the value is shown.
