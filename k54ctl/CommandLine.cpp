@@ -50,7 +50,10 @@ constexpr const char* kShortFooter =
 
 // The port, on every command that uses the line.
 void addPortOptions(CLI::App& command, LineOptions& line) {
-    command.add_option("--port", line.port, "the serial port, COM1 ... COM255 (k54ctl ports lists them)")
+    command
+        .add_option("--port", line.port,
+                    "the serial port, COM1 ... COM255 (k54ctl ports lists them), or a network port: "
+                    "socket://HOST:PORT, rfc2217://HOST:PORT, tcp://HOST:PORT")
         ->type_name("COMn");
     command.add_option("--device", line.device, "the serial device by its path, instead of --port")->type_name("PATH");
     command.add_option("--ports-dir", line.portsDir, "the folder of virtual port links comN")->type_name("DIR");

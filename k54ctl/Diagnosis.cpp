@@ -49,9 +49,22 @@ std::string openFailureText(const OpenFailure& failure, const std::string& portN
             return port + "the device does not take 8E1 at " + std::to_string(baud) + " baud.";
         case OpenFailureReason::other:
             return port + systemReason(failure.systemError) + ".";
+        case OpenFailureReason::hostNotFound:
+            return port + "no such host (" + failure.systemText + "). Check the device server's name or address.";
+        case OpenFailureReason::refused:
+            return port + "the connection was refused (" + failure.systemText +
+                   "): nothing listens at this TCP port. Check the device server's address, its port and that "
+                   "it is in TCP server mode.";
+        case OpenFailureReason::timedOut:
+            return port + "no answer to the connection within its time limit (" + failure.systemText +
+                   "). Check the device server's address, that it is powered and reachable from here.";
+        case OpenFailureReason::noLineSettings:
+            return port + "the device server does not take the line's settings over RFC 2217 (" + failure.systemText +
+                   "). Set it to RFC 2217 mode, or use socket:// with its speed set on it.";
         case OpenFailureReason::none:
             break;
     }
+    if (!failure.systemText.empty()) return port + failure.systemText + ".";
     return port + "the system gave no reason.";
 }
 
@@ -59,6 +72,9 @@ std::string exchangeFailureText(const std::string& what, const ExchangeReport& r
     const std::string where = " from address " + std::to_string(place.address) + " at " + std::to_string(place.baud) +
                               " baud on " + place.port;
     const std::string head = what + ": " + describe(report);
+    if (!place.trouble.empty() && (report.outcome == Outcome::noReply || report.outcome == Outcome::notSent ||
+                                   report.outcome == Outcome::incomplete))
+        return what + ": " + place.trouble + ", on " + place.port + ".";
     switch (report.outcome) {
         case Outcome::noReply:
             return head + where +

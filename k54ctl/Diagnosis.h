@@ -16,6 +16,7 @@ struct LinePlace {
     std::string port;
     uint32_t baud;
     int address;
+    std::string trouble{};  // what the channel knows of the line beyond the reply (a connection lost)
 };
 
 // What an exchange that did not succeed came to and what to check, after `what` ("reading the

@@ -6,12 +6,14 @@
 #include "k54ctl/ReadLimits.h"
 #include "serial/PlatformSerial.h"
 #include "serial/PortNumbers.h"
+#include "serial/net/NetworkBackend.h"
 
 namespace k54::ctl {
 namespace {
 
 std::unique_ptr<SerialBackend> backendFor(const LineOptions& options, const PortChoice& choice) {
     const ReadTimeouts timeouts = commandTimeouts(options.baud, options.timeoutMs);
+    if (choice.network) return std::make_unique<NetworkBackend>(*choice.network, NetworkSettings{.timeouts = timeouts});
     if (!choice.device.empty()) return makeDeviceSerialBackend(choice.device, timeouts);
     if (options.portsDir.empty()) return makePlatformSerialBackend(timeouts);
     return makePlatformSerialBackend(pathFromUtf8(options.portsDir), timeouts);
@@ -26,6 +28,12 @@ std::unique_ptr<SerialBackend> platformBackend(const LineOptions& options) {
 std::variant<PortChoice, std::string> choosePort(const LineOptions& options) {
     if (!options.port.empty() && !options.device.empty()) return "give --port or --device, not both";
     if (!options.device.empty()) return PortChoice{1, pathFromUtf8(options.device), options.device};
+    if (looksLikeNetworkAddress(options.port)) {
+        auto address = parseNetworkAddress(options.port);
+        if (const auto* why = std::get_if<std::string>(&address)) return "--port '" + options.port + "': " + *why;
+        const auto& network = std::get<NetworkAddress>(address);
+        return PortChoice{1, {}, network.text(), network};
+    }
     if (!options.port.empty()) {
         const auto number = parsePortName(options.port);
         if (!number) return "--port '" + options.port + "' is no port: give COM1 ... COM255 (or the number alone)";
@@ -64,7 +72,7 @@ bool Line::open(uint32_t baud) {
 }
 
 std::string Line::description() const {
-    if (!choice_.device.empty()) return choice_.name;
+    if (!choice_.device.empty() || choice_.network) return choice_.name;
     return choice_.name + " (" + port_.describe(choice_.number) + ")";
 }
 

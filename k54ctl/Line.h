@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -11,13 +12,15 @@
 #include "modbus/K54mdb.h"
 #include "modbus/TrafficLog.h"
 #include "serial/K54com.h"
+#include "serial/net/NetworkAddress.h"
 
 namespace k54::ctl {
 
 struct PortChoice {
-    uint8_t number = 1;            // the port number the channel opens (any, for a device named by path)
-    std::filesystem::path device;  // a device named by its path (--device), else empty
-    std::string name;              // "COM4", or the device's path
+    uint8_t number = 1;                       // the port number the channel opens (any, for a device named by path)
+    std::filesystem::path device;             // a device named by its path (--device), else empty
+    std::string name;                         // "COM4", the device's path, or the network port's address
+    std::optional<NetworkAddress> network{};  // a network port, named by its address
 };
 
 // The port the options name: --port or --device; without either, the one port there is. The text of a

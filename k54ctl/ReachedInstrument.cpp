@@ -27,7 +27,7 @@ ReachedInstrument::ReachedInstrument(Line& line, const LineOptions& options, Con
     : line_(line), options_(options), console_(console), link_(line.bus(), static_cast<uint8_t>(options.address)) {}
 
 LinePlace ReachedInstrument::place() const {
-    return {line_.choice().name, options_.baud, options_.address};
+    return {line_.choice().name, options_.baud, options_.address, line_.port().lineTrouble()};
 }
 
 int ReachedInstrument::exchangeFailed(const std::string& what) {

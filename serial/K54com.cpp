@@ -162,6 +162,14 @@ OpenFailure cPort::openFailure() const {
     return backend_->openFailure();
 }
 
+std::string cPort::lineTrouble() const {
+    return backend_->lineTrouble();
+}
+
+bool cPort::followsSpeed() const {
+    return backend_->followsSpeed();
+}
+
 uint16_t cPort::crc16(std::span<const uint8_t> bytes) {
     return crc16Modbus(bytes);
 }

@@ -68,6 +68,11 @@ public:
     std::string describe(uint8_t port) const;
     // Why the last open failed, as far as the back end tells.
     OpenFailure openFailure() const;
+    // What happened to the line during the last exchange, where the back end knows more than that no
+    // reply came (a network port's connection lost); empty otherwise.
+    std::string lineTrouble() const;
+    // Whether a speed set here reaches the instrument's line (see SerialBackend::followsSpeed).
+    bool followsSpeed() const;
 
     // CRC-16/MODBUS: init 0xFFFF, reflected poly 0xA001, no final xor; no bytes give 0xFFFF.
     static uint16_t crc16(std::span<const uint8_t> bytes);

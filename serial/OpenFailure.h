@@ -19,6 +19,10 @@ enum class OpenFailureReason : uint8_t {
     notSerial,        // the device is no serial port (a file, a folder, a device of another kind)
     settingsRefused,  // the device refused the line settings
     other,            // any other error of the system (systemError)
+    hostNotFound,     // a network port's host name resolves to no address
+    refused,          // a network port's peer refused the connection: nobody listens there
+    timedOut,         // a network port's peer did not answer the connect in time
+    noLineSettings,   // an RFC 2217 port's device server did not confirm the line's settings
 };
 
 struct OpenFailure {
@@ -27,6 +31,7 @@ struct OpenFailure {
     std::optional<int64_t> holder;  // heldByProcess: the process id the lock file names
     std::string holderName;         // its command name, where the system tells it
     int systemError = 0;            // the error number the system gave, where one did
+    std::string systemText;         // the system's own words, where it gave words (a network port)
 };
 
 }  // namespace k54

@@ -44,6 +44,13 @@ public:
     virtual std::string describe(uint8_t port) const = 0;
     // Why the last openDevice failed; nothing known (reason none) unless the back end tells.
     virtual OpenFailure openFailure() const { return {}; }
+    // What happened to the line since the last request began, when more is known than that no reply
+    // came ("the connection to 192.0.2.10:4001 was closed by the peer"); empty when nothing is known.
+    virtual std::string lineTrouble() const { return {}; }
+    // Whether a speed set in this program reaches the instrument's line (a serial port, an RFC 2217
+    // device server); not so for a device server in raw mode or a Modbus TCP gateway, whose line keeps
+    // the speed set on the device server itself.
+    virtual bool followsSpeed() const { return true; }
 };
 
 }  // namespace k54

@@ -60,6 +60,7 @@ std::optional<std::string> addFault(FaultSet& faults, std::string_view fault) {
     if (parts.name == "gap") return setNumber(faults.gapMs, parts, 1, kLongestPauseMs);
     if (parts.name == "late") return setNumber(faults.lateMs, parts, 1, kLongestPauseMs);
     if (parts.name == "drop-every") return setNumber(faults.dropEvery, parts, 1, 1000000);
+    if (parts.name == "drop-connection") return setNumber(faults.dropConnectionAfter, parts, 1, 1000000);
     return "unknown fault '" + std::string(fault) + "'";
 }
 
@@ -76,7 +77,9 @@ std::string_view faultHelp() {
            "                      stranger=ADDR   reply as slave address ADDR (0-255), CRC recomputed\n"
            "                      wrongfc         reply with another function code, CRC recomputed\n"
            "                      echo            hand every request back to the master before any reply,\n"
-           "                                      as an RS-485 adapter that hears itself does\n";
+           "                                      as an RS-485 adapter that hears itself does\n"
+           "                      drop-connection=N  (--listen, --listen-mbap) close the connection after N\n"
+           "                                      requests on it, as a device server that restarts\n";
 }
 
 }  // namespace k54::sim

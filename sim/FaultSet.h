@@ -20,6 +20,7 @@ struct FaultSet {
     int gapMs = 0;                           // pause in the middle of the reply
     int lateMs = 0;                          // wait before answering
     int dropEvery = 0;                       // the n-th, 2n-th, ... request gets no reply (0: none)
+    int dropConnectionAfter = 0;             // --listen: the connection is closed after n requests (0: never)
 };
 
 // Adds the named fault ("silent", "gap=150", ...) to those in the set; the reason it is refused, or

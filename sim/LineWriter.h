@@ -21,6 +21,9 @@ public:
     // so the echo is complete when the request is.
     bool echo(std::span<const uint8_t> request);
 
+    // Sends to another descriptor from now on (a network client, the gateway's line; -1: nobody).
+    void setLineFd(int lineFd) { lineFd_ = lineFd; }
+
 private:
     bool sendPaced(std::span<const uint8_t> bytes, int baud);
 

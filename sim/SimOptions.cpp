@@ -26,7 +26,8 @@ Argument splitArgument(std::string_view text) {
 
 bool takesValue(std::string_view name) {
     return name == "--port" || name == "--ports-dir" || name == "--baud" || name == "--address" ||
-           name == "--firmware" || name == "--trace" || name == "--fault" || name == "--control";
+           name == "--firmware" || name == "--trace" || name == "--fault" || name == "--control" ||
+           name == "--listen" || name == "--listen-mbap";
 }
 
 std::optional<std::string> setBaud(int& target, std::string_view name, std::string_view value) {
@@ -85,6 +86,8 @@ std::optional<std::string> applyOption(SimOptions& options, std::string_view nam
     if (name == "--firmware") return setFirmware(options, value);
     if (name == "--trace") return setPath(options.tracePath, name, value);
     if (name == "--control") return setPath(options.controlPath, name, value);
+    if (name == "--listen") return setPath(options.listen, name, value);
+    if (name == "--listen-mbap") return setPath(options.listenMbap, name, value);
     if (name != "--fault") return "unknown option '" + std::string(name) + "'";
     if (auto refused = addFault(options.faults, value)) return "--fault: " + *refused;
     return std::nullopt;
@@ -164,6 +167,12 @@ std::string helpText() {
            "                      [@A] baud B             answer at speed B\n"
            "                    Faults and the reset belong to the line; @A names the instrument at address A\n"
            "                    (default: the first --address).\n"
+           "  --listen HOST:PORT       serve the line over TCP instead, as a device server in raw (transparent)\n"
+           "                    mode: RTU frames, CRC and all, one client at a time; the device server's line\n"
+           "                    runs at --baud. Port 0 takes a free port; the line before the ready line\n"
+           "                    says which: 'k54sim: listening at socket://127.0.0.1:40123'\n"
+           "  --listen-mbap HOST:PORT  the same as a Modbus TCP gateway (MBAP, unit id = slave address; no answer\n"
+           "                    or a garbled one from the instrument gives exception 11)\n"
            "  --version         show the program's version and exit\n"
            "  --help            show this text and exit\n"
            "\n"

@@ -26,6 +26,8 @@ struct SimOptions {
     std::string tracePath;  // empty: no trace
     FaultSet faults;
     std::string controlPath;  // empty: no control FIFO
+    std::string listen;       // HOST:PORT: serve the line over TCP as a device server in raw mode
+    std::string listenMbap;   // HOST:PORT: serve it as a Modbus TCP gateway
 };
 
 // The instruments on the line, in the order their addresses were given.

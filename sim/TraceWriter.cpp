@@ -35,6 +35,10 @@ void TraceWriter::reply(std::span<const uint8_t> bytes, std::optional<int> instr
     line("rep " + hexBytes(bytes) + answeredBy);
 }
 
+void TraceWriter::network(std::string_view event) {
+    line("net " + std::string(event));
+}
+
 void TraceWriter::noReply(std::string_view reason) {
     line("rep none (" + std::string(reason) + ")");
 }

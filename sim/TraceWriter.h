@@ -5,6 +5,7 @@
 //   rep 01 03 04 01 5A 00 0D 1A 19
 //   rep 1E 03 04 01 5A 00 0D F4 D8 (instrument 30)   (with more than one instrument on the line)
 //   rep none (REASON)
+//   net connected | net closed (REASON)     (--listen, --listen-mbap: the client's connection)
 #include <cstdint>
 #include <fstream>
 #include <optional>
@@ -27,6 +28,8 @@ public:
     // `instrument`: the address of the instrument that made the reply, where the trace must say which.
     void reply(std::span<const uint8_t> bytes, std::optional<int> instrument = std::nullopt);
     void noReply(std::string_view reason);
+    // "net EVENT": what happened to the network client's connection.
+    void network(std::string_view event);
 
 private:
     void line(std::string_view text);

@@ -19,6 +19,7 @@ int serve(const k54::sim::SimOptions& options) {
     k54::sim::installStopHandlers();
     try {
         k54::sim::SimServer server(options);
+        if (const auto listening = server.listeningLine()) std::cout << *listening << std::endl;
         std::cout << server.readyLine() << std::endl;
         server.run();
         return kExitStopped;

@@ -126,9 +126,13 @@ std::string processName(pid_t pid) {
 }
 
 DeviceLock::Outcome DeviceLock::acquire(const fs::path& folder, const fs::path& device) {
+    return acquireNamed(folder, lockFileName(device));
+}
+
+DeviceLock::Outcome DeviceLock::acquireNamed(const fs::path& folder, const std::string& fileName) {
     release();
     holder_.reset();
-    const fs::path file = folder / lockFileName(device);
+    const fs::path file = folder / fileName;
     // Two rounds: a stale lock removed in the first may be taken by another program before the second.
     for (int round = 0; round < 2; ++round) {
         const int error = createLockFile(file);

@@ -41,6 +41,8 @@ public:
 
     // Releases any lock held, then locks `device` in `folder`, taking over a stale lock.
     Outcome acquire(const std::filesystem::path& folder, const std::filesystem::path& device);
+    // The same for a lock file named outright ("LCK..k54-net_192.0.2.10_4001"), for what is no device.
+    Outcome acquireNamed(const std::filesystem::path& folder, const std::string& fileName);
     // The live process whose lock refused the last acquire (heldByAnother); nothing after any other outcome.
     std::optional<pid_t> holder() const { return holder_; }
     // Removes our lock file (only while it still names this process); harmless when none is held.

@@ -22,6 +22,7 @@ namespace {
 
 constexpr auto kStopDeadline = std::chrono::seconds(5);
 constexpr std::string_view kLinkArrow = " -> ";
+constexpr std::string_view kListeningAt = "k54sim: listening at ";
 
 std::string fileText(const std::filesystem::path& path) {
     std::ifstream file(path);
@@ -57,6 +58,11 @@ SimInstrument::SimInstrument(const std::vector<std::string>& extraArgs, int port
     running_->process = std::make_unique<ChildProcess>(programPath(), simArguments(dir_.path(), port, extraArgs),
                                                        (dir_.path() / "stderr.log").string());
     readyLine_ = running_->process->readLine(kStartDeadline).value_or("");
+    // With --listen or --listen-mbap, the endpoint comes on a line of its own before the ready line.
+    if (readyLine_.starts_with(kListeningAt)) {
+        listeningAt_ = readyLine_.substr(kListeningAt.size());
+        readyLine_ = running_->process->readLine(kStartDeadline).value_or("");
+    }
     const auto arrow = readyLine_.rfind(kLinkArrow);
     if (arrow == std::string::npos) {
         stop();

@@ -40,6 +40,8 @@ public:
     std::filesystem::path tracePath() const;
     std::filesystem::path controlPath() const;
     const std::string& readyLine() const { return readyLine_; }
+    // With --listen or --listen-mbap: the address it serves at, "socket://127.0.0.1:40123"; else empty.
+    const std::string& listeningAt() const { return listeningAt_; }
 
     // The trace as it stands, one entry per line.
     TraceLines traceLines() const;
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<Running> running_;
     std::string readyLine_;
     std::string devicePath_;
+    std::string listeningAt_;
     // The trace's lines before this instrument's first request (Windows: the run's earlier tests').
     std::size_t traceStart_ = 0;
 };

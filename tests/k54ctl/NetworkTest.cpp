@@ -1,0 +1,160 @@
+// k54ctl over network ports: RTU over TCP (socket://, rtuovertcp://) and Modbus TCP (tcp://), against
+// the simulated instrument served over TCP and against pymodbus, an independent peer; the connection's
+// failures said as such: refused, timed out, held by another process, dropped while a reply was awaited;
+// and a connection dropped while idle made again once.
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+
+#include "serial/K54com.h"
+#include "serial/net/NetworkBackend.h"
+#include "tests/k54ctl/CtlRig.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/LoopbackPeer.h"
+
+namespace k54::ctl::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kInstrument[] = {"--address", "17", "--timeout-ms", "300"};
+
+std::vector<std::string> withInstrument(std::vector<std::string> args) {
+    args.insert(args.end(), std::begin(kInstrument), std::end(kInstrument));
+    return args;
+}
+
+// The scheme in front of the endpoint the simulated device server listens at.
+std::string withScheme(const std::string& url, const std::string& scheme) {
+    return scheme + url.substr(url.find("://"));
+}
+
+struct SchemeCase {
+    const char* listen;  // k54sim's option
+    const char* scheme;  // the port name's
+};
+
+// Each scheme's own simulated device server: raw for socket:// and rtuovertcp://, a gateway for tcp://.
+class SimulatedServer : public CtlTest, public ::testing::WithParamInterface<SchemeCase> {
+protected:
+    SimulatedServer() : CtlTest({"--address", "17", GetParam().listen, "127.0.0.1:0"}) {}
+    std::string port() const { return withScheme(sim.listeningAt(), GetParam().scheme); }
+};
+
+TEST_P(SimulatedServer, EveryCommandReachesTheInstrument) {
+    const Result info = run(withInstrument({"info", "--port", port()}));
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_TRUE(holds(info.out, "1.90.0013"));
+    const Result read = run(withInstrument({"read", "--port", port()}));
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_TRUE(holds(read.out, "Сопротивление 0...320 Ом (R)"));
+    const std::size_t mark = traceMark();
+    const Result set = run(withInstrument({"set", "--port", port(), "UF=2"}));
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(writesFrom(mark), std::vector<std::string>{"11 06 00 04 00 02"});
+    const Result saved = run(withInstrument({"save", "--port", port(), file("a.json").string()}));
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(run(withInstrument({"diff", "--port", port(), file("a.json").string()})).status, 0);
+    const Result watched = run(withInstrument({"watch", "--port", port(), "--count", "2", "--interval", "10"}));
+    EXPECT_EQ(watched.status, 0) << watched.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, SimulatedServer,
+                         ::testing::Values(SchemeCase{"--listen", "socket"}, SchemeCase{"--listen", "rtuovertcp"},
+                                           SchemeCase{"--listen-mbap", "tcp"}),
+                         [](const auto& info) { return std::string(info.param.scheme); });
+
+// pymodbus as the peer: its RTU framer on a TCP server for socket://, its Modbus TCP server for tcp://.
+class IndependentPeer : public ::testing::TestWithParam<SchemeCase> {
+protected:
+    IndependentPeer() : peer_(K54_MODBUS_PEER, {GetParam().listen, "17"}, (files_.path() / "peer.err").string()) {
+        const std::string ready = peer_.readLine(10s).value_or("");
+        if (!ready.starts_with("listening ")) throw std::runtime_error("pymodbus did not start: " + ready);
+        port_ = std::string(GetParam().scheme) + "://127.0.0.1:" + ready.substr(std::string("listening ").size());
+    }
+
+    Result run(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        Console console(out, err);
+        const int status = runK54ctl(withInstrument(args), console);
+        return {status, out.str(), err.str()};
+    }
+
+    k54::test::ScratchDir files_{"k54-peer-"};
+    k54::test::ChildProcess peer_;
+    std::string port_;
+};
+
+TEST_P(IndependentPeer, ReadsTheFirmwareAndConfigurationAndWritesTheRightRegister) {
+    const Result read = run({"read", "--port", port_});
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_TRUE(holds(read.out, "Сопротивление 0...320 Ом (R)"));
+    const Result info = run({"info", "--port", port_});
+    EXPECT_TRUE(holds(info.out, "1.90.0013"));
+    const Result set = run({"set", "--port", port_, "UF=2"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(peer_.readLine(5s).value_or(""), "write 4 2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pymodbus, IndependentPeer,
+                         ::testing::Values(SchemeCase{"rtu", "socket"}, SchemeCase{"mbap", "tcp"}),
+                         [](const auto& info) { return std::string(info.param.scheme); });
+
+using ConnectionFailures = CtlTest;
+
+TEST_F(ConnectionFailures, RefusedTimedOutAndHeldAreSaidAsSuch) {
+    const std::string refused = "socket://127.0.0.1:" + std::to_string(k54::test::closedLoopbackPort());
+    const Result nobody = run(withInstrument({"info", "--port", refused}));
+    EXPECT_EQ(nobody.status, 1);
+    EXPECT_TRUE(holds(nobody.err, "cannot open " + refused + ": the connection was refused"));
+
+    const k54::test::FullBacklogListener silent;
+    const std::string unanswered = "tcp://127.0.0.1:" + std::to_string(silent.port());
+    const auto start = std::chrono::steady_clock::now();
+    const Result late = run(withInstrument({"info", "--port", unanswered}));
+    EXPECT_EQ(late.status, 1);
+    EXPECT_TRUE(holds(late.err, "no answer to the connection within its time limit"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kConnectLimit + 2s);
+}
+
+TEST_F(ConnectionFailures, ASecondProgramOnTheSamePortIsRefusedWithTheHoldersProcessId) {
+    const k54::test::SimInstrument server({"--address", "17", "--listen", "127.0.0.1:0"}, 5);
+    auto address = std::get<NetworkAddress>(parseNetworkAddress(server.listeningAt()));
+    NetworkBackend holder(address);
+    ASSERT_TRUE(holder.openDevice(1, 19200));
+    const Result second = run(withInstrument({"info", "--port", server.listeningAt()}));
+    EXPECT_EQ(second.status, 1);
+    EXPECT_TRUE(holds(second.err, "process " + std::to_string(::getpid())));
+    address.scheme = NetworkScheme::modbusTcp;  // the same endpoint under another scheme
+    EXPECT_TRUE(holds(run(withInstrument({"info", "--port", address.text()})).err, "holds it"));
+    holder.closeDevice();
+    EXPECT_EQ(run(withInstrument({"info", "--port", server.listeningAt()})).status, 0);
+}
+
+TEST_F(ConnectionFailures, AConnectionDroppedWhileAReplyIsAwaitedIsNoSilentInstrument) {
+    const k54::test::HangUpPeer peer;
+    const Result dropped = run(withInstrument({"info", "--port", "socket://127.0.0.1:" + std::to_string(peer.port())}));
+    EXPECT_EQ(dropped.status, 1);
+    EXPECT_TRUE(holds(dropped.err, "the connection to 127.0.0.1:" + std::to_string(peer.port()) +
+                                       " was closed while a reply was awaited"));
+    EXPECT_FALSE(holds(dropped.err, "no reply (time-out)"));
+}
+
+class IdleDrop : public CtlTest {
+protected:
+    IdleDrop() : CtlTest({"--address", "17", "--listen", "127.0.0.1:0", "--fault", "drop-connection=1"}) {}
+};
+
+TEST_F(IdleDrop, AConnectionClosedBetweenRequestsIsMadeAgainOnce) {
+    // Every request ends its connection; each next one finds it closed and makes it again.
+    const Result read = run(withInstrument({"read", "--port", sim.listeningAt()}));
+    ASSERT_EQ(read.status, 0) << read.err;
+    EXPECT_TRUE(holds(read.out, "Сопротивление 0...320 Ом (R)"));
+    std::size_t connections = 0;
+    for (const std::string& line : sim.traceLines()) connections += line == "net connected" ? 1 : 0;
+    EXPECT_EQ(connections, 2U);  // the firmware's request, then the configuration's
+}
+
+}  // namespace
+}  // namespace k54::ctl::test
