@@ -3,10 +3,12 @@
 // goes to the instrument at once, so a wheel rolled over a list on its way down the page (over «Тип
 // датчика» it would rewrite the input type) must not choose anything: the list takes the focus only by
 // a click or the keyboard, and a wheel over it without the focus goes on to the page beneath.
-// Its whole item, where the closed list cuts it, is its tooltip.
+// The closed list shows its item whole: where the item is wider than the list, in a smaller size of the
+// list's font (and as its tooltip too).
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QWheelEvent>
 
 namespace k54 {
@@ -25,6 +27,16 @@ protected:
         showWholeTextWhereCut(currentText());
     }
 
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.setFont(shownFont(option.currentText));
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
     void wheelEvent(QWheelEvent* event) override {
         if (hasFocus())
             QComboBox::wheelEvent(event);
@@ -32,15 +44,31 @@ protected:
             event->ignore();
     }
 
+public:
+    // The font the closed list shows the text in: its own, or a smaller size of it where the text
+    // needs one to show whole.
+    QFont shownFont(const QString& text) const {
+        QFont shown = font();
+        shown.setPixelSize(QFontInfo(shown).pixelSize());  // in pixels, whether given in points or pixels
+        const int room = textRoom();
+        while (shown.pixelSize() > kSmallestPixels && QFontMetrics(shown).horizontalAdvance(text) > room)
+            shown.setPixelSize(shown.pixelSize() - 1);
+        return shown;
+    }
+    // The width the closed list has for its text.
+    int textRoom() const {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width() - 2;
+    }
+
 private:
+    static constexpr int kSmallestPixels = 7;
+
     // Some items are longer than the described list is wide (the open list is wider and shows them
     // whole): the closed list then gives its whole item as its tooltip.
     void showWholeTextWhereCut(const QString& text) {
-        QStyleOptionComboBox option;
-        initStyleOption(&option);
-        const int room =
-            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this).width();
-        setToolTip(fontMetrics().horizontalAdvance(text) > room ? text : QString());
+        setToolTip(fontMetrics().horizontalAdvance(text) > textRoom() ? text : QString());
     }
 };
 

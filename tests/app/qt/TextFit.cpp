@@ -10,8 +10,10 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
+#include <utility>
 
 #include "app/WindowLayout.h"
+#include "app/qt/WheelSafeList.h"
 
 namespace k54::test {
 
@@ -39,25 +41,28 @@ QStringList cutTexts(QWidget& window) {
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
             fits(control, w, group->title(), group->width() - 10);  // the title starts 8 pixels in
         } else if (auto* list = qobject_cast<QComboBox*>(w)) {
-            // Every item whole in the open list; where the closed list cuts one, its tooltip has it.
+            // Every item whole in the open list.
             list->showPopup();
             const int open = list->view()->viewport()->width() - 8;
             list->hidePopup();
             for (int i = 0; i < list->count(); ++i) {
                 fits(control, list->view(), list->itemText(i), open);
+                // The closed list shows its item whole too, in a smaller size of its font where it must.
                 list->setCurrentIndex(i);
-                QStyleOptionComboBox option;
-                option.initFrom(list);
-                const int room = list->style()
-                                     ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list)
-                                     .width();
-                if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > room &&
-                    list->toolTip() != list->itemText(i))
-                    cut << QString::fromStdString(control.name) + QStringLiteral(": no tooltip for ") +
-                               list->itemText(i);
+                auto* closed = qobject_cast<WheelSafeList*>(list);
+                const QString item = list->itemText(i);
+                if (!closed || QFontMetrics(closed->shownFont(item)).horizontalAdvance(item) > closed->textRoom())
+                    cut << QString::fromStdString(control.name) + QStringLiteral(": closed, cut: ") + item;
             }
             list->setCurrentIndex(control.itemIndex);
         }
+    }
+    // The status panels hold what is written into them: the instrument's version, a long write's progress.
+    const std::pair<int, const char*> panelTexts[] = {{0, "v.1.90.0013"}, {2, "31 из 31"}};
+    for (const auto& [panel, text] : panelTexts) {
+        auto* label = window.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel));
+        if (!label || label->fontMetrics().horizontalAdvance(QString::fromUtf8(text)) > label->contentsRect().width())
+            cut << QStringLiteral("status panel %1: %2").arg(panel).arg(QString::fromUtf8(text));
     }
     auto* pages = window.findChild<QTabWidget*>(QStringLiteral("PageControl_Ker5400_2"));
     const QRect lastTab = pages->tabBar()->tabRect(pages->count() - 1);
