@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/StandardDescriptors.h"
 #include "k54/Version.h"
 #include "sim/SimOptions.h"
 #include "sim/SimServer.h"
@@ -32,6 +33,9 @@ int serve(const k54::sim::SimOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before the pseudo-terminal opens: started with standard output closed, its ready line would
+    // otherwise go out on the line as bytes from the instrument.
+    k54::openClosedStandardDescriptors();
     const std::vector<std::string> args =
         argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
     const auto outcome = k54::sim::parseSimOptions(args);

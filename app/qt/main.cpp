@@ -18,6 +18,7 @@
 #include "base/LocalTime.h"
 #include "base/PathText.h"
 #include "base/ProcessText.h"
+#include "base/StandardDescriptors.h"
 #include "config/operations/K54cfg.h"
 #include "modbus/K54mdb.h"
 #include "modbus/TrafficLog.h"
@@ -37,6 +38,9 @@ bool hasDisplay() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // Before any port, log or display connection opens: none of them may take a closed standard
+    // descriptor's number and receive what is printed.
+    k54::openClosedStandardDescriptors();
     if (const auto answered = k54::answerInformationOptions(argc, argv)) return *answered;
     const k54::LanguageOption languageOption = k54::takeLanguageOption(argc, argv);
     if (languageOption.refused) return *languageOption.refused;

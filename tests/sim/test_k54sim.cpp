@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "config/params/ParamTable.h"
@@ -280,6 +281,22 @@ TEST(K54Sim, ReplacesAStaleLinkAndStopsOnSigint) {
     EXPECT_EQ(sim.waitExit(5s), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
     EXPECT_EQ(sim.readRest(1s), "");
+}
+
+// Started with standard input, output and error closed, k54sim puts /dev/null in their place before its
+// pseudo-terminal opens: its ready line never goes onto the line as bytes from the instrument.
+TEST(K54Sim, StartsWithItsStandardDescriptorsOpen) {
+    const k54::test::ScratchDir dir("k54sim-closed-");
+    k54::test::ChildProcess sim("/bin/sh",
+                                {"-c", "exec \"$0\" --port 5 --ports-dir \"$1\" <&- >&- 2>&-",
+                                 SimInstrument::programPath(), dir.path().string()},
+                                (dir.path() / "stderr.log").string());
+    const auto deadline = Clock::now() + SimInstrument::kStartDeadline;
+    while (!fs::exists(dir.path() / "com5") && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(fs::exists(dir.path() / "com5"));
+    EXPECT_EQ(k54::test::standardDescriptorsOf(sim.pid(), 5s), std::optional(std::vector<std::string>(3, "/dev/null")));
+    sim.sendSignal(SIGTERM);
+    EXPECT_EQ(sim.waitExit(5s), 0);
 }
 
 TEST(K54Sim, ShowsTheProgramsVersion) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -182,6 +183,23 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     }
     result.err = fileText(errPath);
     return result;
+}
+
+std::optional<std::vector<std::string>> standardDescriptorsOf(pid_t pid, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    const std::filesystem::path fds = std::filesystem::path("/proc") / std::to_string(pid) / "fd";
+    for (;;) {
+        std::vector<std::string> targets;
+        std::error_code error;
+        for (int fd = 0; fd < 3; ++fd) {
+            const auto target = std::filesystem::read_symlink(fds / std::to_string(fd), error);
+            if (error) break;
+            targets.push_back(target.string());
+        }
+        if (targets.size() == 3) return targets;
+        if (Clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 }  // namespace k54::test

@@ -33,6 +33,7 @@ public:
     std::optional<int> waitExit(std::chrono::milliseconds timeout);
 
     bool running() const { return !exitStatus_.has_value(); }
+    pid_t pid() const { return pid_; }
 
 private:
     // Reads what arrives before the deadline; false when nothing came or the output has ended.
@@ -52,6 +53,10 @@ struct ProgramResult {
     std::string out;
     std::string err;
 };
+
+// What the running process's descriptors 0, 1 and 2 name ("/dev/null", "/dev/ptmx", "pipe:[…]"), once all
+// three are open; nothing when they are not all open before the timeout (or the process is gone).
+std::optional<std::vector<std::string>> standardDescriptorsOf(pid_t pid, std::chrono::milliseconds timeout);
 
 // Runs the program to its end (at most `timeout`) and collects both outputs.
 ProgramResult runProgram(const std::string& program, const std::vector<std::string>& args,
