@@ -3,7 +3,9 @@
 // Which bytes of a frame on the line give away the instrument's service password (holding register 23),
 // so that a traffic log, which an operator sends to a service engineer, does not: the register's two
 // bytes in a write of it (function 6 and its reply, function 16) or in a read's reply (function 3), and
-// the frame's CRC, from which a four-digit value is found at once by trying them all.
+// the frame's CRC, from which a four-digit value is found at once by trying them all. A garbled frame
+// (junk before or after the reply, a reply cut short) hides them wherever they are; one in which they
+// cannot be found is hidden whole.
 
 #include <cstdint>
 #include <span>
