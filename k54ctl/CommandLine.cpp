@@ -31,11 +31,15 @@ constexpr const char* kFooter =
     "Exit status:\n"
     "  0  done\n"
     "  1  the instrument or the line failed: no answer, a refusal, old firmware, the port busy or missing\n"
-    "  2  a usage error, or a file that cannot be read, is refused or cannot be written (nothing is sent)\n"
+    "  2  a usage error, or a file that cannot be read, is refused or cannot be written (nothing is sent);\n"
+    "     also standard output that cannot be written (a full disk, closed) when nothing was changed\n"
+    "  3  done, the instrument changed as asked (set, load, factory, password), but standard output is lost\n"
     "  diff: 0 the same, 1 they differ, 2 trouble, as diff(1)\n"
     "  commission: 0 only when every row of the plan passed\n"
     "  129, 130, 143  ended by SIGHUP (the session closed), SIGINT (Ctrl-C), SIGTERM, after the exchange in\n"
     "     progress (commission: after the instrument in progress)\n"
+    "     A second Ctrl-C gives up the wait for the reply at once.\n"
+    "  141  ended by SIGPIPE: the reader of its output went away (| head), as at a signal\n"
     "\n"
     "Examples:\n"
     "  k54ctl scan --port COM33                  find the instruments on the line\n"
@@ -46,7 +50,7 @@ constexpr const char* kFooter =
 
 constexpr const char* kShortFooter =
     "Exit status: 0 done; 1 the instrument or the line failed; 2 a usage or file error (nothing sent);\n"
-    "129, 130, 143 ended by SIGHUP, SIGINT (Ctrl-C), SIGTERM.";
+    "3 done, standard output lost; 129, 130, 143 ended by SIGHUP, SIGINT (Ctrl-C), SIGTERM; 141 by SIGPIPE.";
 
 // The port, on every command that uses the line.
 void addPortOptions(CLI::App& command, LineOptions& line) {
@@ -122,7 +126,7 @@ public:
         }
         if (const auto problem = takeEnvironment(c_.line, optionsGiven(), console.environment))
             return complain(console, kExitUsage, *problem);
-        return endStatus(dispatch(console), console);
+        return endStatus(dispatch(console), console, changesInstrument());
     }
 
 private:
@@ -326,6 +330,12 @@ private:
         commission->footer(
             "Exit status: 0 every row passed; 1 a row failed or was not run; 2 the plan is refused (nothing sent)\n"
             "or the report cannot be written; 130 Ctrl-C, after the instrument in progress.");
+    }
+
+    // Whether the command given writes into the instrument.
+    bool changesInstrument() const {
+        const std::string name = app_.get_subcommands().front()->get_name();
+        return name == "set" || name == "factory" || name == "password" || (name == "load" && !c_.load.dryRun);
     }
 
     int dispatch(Console& console) {

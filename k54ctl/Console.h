@@ -22,15 +22,22 @@ struct Console {
     std::function<std::optional<std::string>()> readLine;
     // The same, not shown as it is typed where standard input is a terminal (a password).
     std::function<std::optional<std::string>()> readSecret;
-    // The signal (SIGINT, SIGTERM, SIGHUP) that has asked the program to end, 0 while none has. A command
+    // The signal (SIGINT, SIGTERM, SIGHUP; SIGPIPE when standard output's reader went away, as `| head`
+    // does) that has asked the program to end, 0 while none has. A command
     // never dies of one: it ends the exchange in progress, sends nothing more and says what it did.
     std::function<int()> caughtSignal;
     // An environment variable's value, nothing when unset or empty (main: the process's; tests: their own).
     std::function<std::optional<std::string>(const char*)> environment;
     // With --json: the result for programs, which the command fills beside its text for people.
     JsonResult* json = nullptr;
+    // How many such signals have come: a second one gives up the wait for a reply at once.
+    std::function<int()> caughtSignalCount;
+    // Whether standard output was closed when the program started (it then writes into /dev/null): what
+    // a command produces is lost, as into a full disk.
+    bool outWasClosed = false;
 
     int signalCaught() const { return caughtSignal ? caughtSignal() : 0; }
+    int signalsCaught() const { return caughtSignalCount ? caughtSignalCount() : (signalCaught() != 0 ? 1 : 0); }
     bool wasInterrupted() const { return signalCaught() != 0; }
 };
 

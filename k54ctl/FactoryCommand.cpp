@@ -10,6 +10,7 @@
 #include "config/instrument/Backup.h"
 #include "config/instrument/FactoryWrite.h"
 #include "k54ctl/Commands.h"
+#include "k54ctl/Ending.h"
 #include "k54ctl/ExitStatus.h"
 #include "k54ctl/ParameterText.h"
 #include "k54ctl/ProgressBar.h"
@@ -40,11 +41,9 @@ std::string rowList(const std::vector<int>& rows) {
 // and where the configuration it overwrote is kept.
 int writeStopped(ReachedInstrument& instrument, const FactoryWriteReport& report, const BackupOutcome& backup) {
     Console& console = instrument.console();
-    std::vector<int> written, notWritten = report.refused;
-    const int end = report.unanswered ? *report.unanswered : report.stoppedAt.value_or(kParamCount);
-    for (int r = 0; r < end; ++r)
-        if (std::ranges::find(report.refused, r) == report.refused.end()) written.push_back(r);
-    for (int r = report.unanswered ? end + 1 : end; r < kParamCount; ++r) notWritten.push_back(r);
+    const std::vector<int> written = report.written();
+    std::vector<int> notWritten = report.refused;
+    for (const int r : report.notSent()) notWritten.push_back(r);
     if (report.unanswered)
         instrument.exchangeFailed("writing " + std::string(keyOfRow(*report.unanswered)));
     else if (report.stoppedAt)
@@ -65,12 +64,12 @@ int writeAndCheck(ReachedInstrument& instrument, const FactoryOptions& factory, 
         return complain(console, kExitUsage,
                         "cannot back up the instrument's configuration (" + taken.backup.error +
                             "): nothing written. Give a folder that can be written: --backup-dir DIR.");
-    console.out << "backup: " << utf8Text(taken.backup.path) << std::endl;
+    sayKept(console, "backup: " + utf8Text(taken.backup.path));
 
     ProgressBar bar(console, "factory");
     const FactoryWriteReport report = writeFactoryValues(
         instrument.link(), [&bar](int done, int total) { bar.show(done, total); },
-        [&console] { return console.wasInterrupted(); });
+        [&console] { return console.wasInterrupted(); }, FactoryOrder::linkLast);
     bar.clear();
     putFactoryResult(console, report, taken.backup);
     if (!report.allWritten()) return writeStopped(instrument, report, taken.backup);

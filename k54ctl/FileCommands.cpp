@@ -14,6 +14,7 @@
 #include "config/instrument/Restore.h"
 #include "k54ctl/Commands.h"
 #include "k54ctl/ComparedFile.h"
+#include "k54ctl/Ending.h"
 #include "k54ctl/ExitStatus.h"
 #include "k54ctl/LoadStrict.h"
 #include "k54ctl/ParameterText.h"
@@ -186,7 +187,7 @@ int restore(ReachedInstrument& instrument, const RegisterImage& target, const Lo
     // Said as soon as it is there, so that it is known however the load ends.
     options.backedUp = [&](const BackupOutcome& backup) {
         bar.clear();
-        console.out << "backup: " << utf8Text(backup.path) << std::endl;
+        sayKept(console, "backup: " + utf8Text(backup.path));
     };
     options.stopRequested = [&console] { return console.wasInterrupted(); };
     const RestoreReport report = restoreConfiguration(instrument.link(), target, options);

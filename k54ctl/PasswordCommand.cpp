@@ -34,7 +34,8 @@ int setPassword(const LineOptions& line, const PasswordOptions& password, Consol
         putPasswordResult(console, password.reset, result);
         if (result != 0) {
             const int status = instrument.exchangeFailed("writing the password");
-            if (result == kNoReply) complain(console, status, "sent, no reply: the password may or may not be applied");
+            if (result == kNoReply && instrument.line().bus().lastExchange().outcome != Outcome::notSent)
+                complain(console, status, "sent, no reply: the password may or may not be applied");
             return status;
         }
         console.out << (password.reset ? "the service password is reset (0000)" : "the service password is set")

@@ -31,6 +31,8 @@ LinePlace ReachedInstrument::place() const {
 }
 
 int ReachedInstrument::exchangeFailed(const std::string& what) {
+    if (const auto stopped = stoppedExchangeText(what, line_.bus().lastExchange(), console_))
+        return complain(console_, kExitLineFailure, *stopped);
     return complain(console_, kExitLineFailure, exchangeFailureText(what, line_.bus().lastExchange(), place()));
 }
 
@@ -64,10 +66,23 @@ int ReachedInstrument::reach() {
                         ", older than 1.90.0013, the oldest this program works with. Update its firmware.");
 }
 
+std::optional<std::string> stoppedExchangeText(const std::string& what, const ExchangeReport& report,
+                                               const Console& console) {
+    if (!console.wasInterrupted()) return std::nullopt;
+    if (report.outcome == Outcome::notSent) return what + ": not sent, as the program is ending at a signal";
+    if (report.readEnd == ReadEnd::abandoned)
+        return what + ": sent; the wait for its reply was given up at a second signal";
+    return std::nullopt;
+}
+
 int withLine(const LineOptions& options, Console& console, const std::function<int(Line&)>& work) {
     auto chosen = choosePort(options);
     if (const auto* refusal = std::get_if<std::string>(&chosen)) return complain(console, kExitUsage, *refusal);
     Line line(options, std::get<PortChoice>(std::move(chosen)));
+    // After a stop signal the request in progress is answered (or not) as usual, but no further request
+    // goes out; a second signal gives up that wait too.
+    line.port().setSendGate([&console] { return !console.wasInterrupted(); });
+    line.port().setWaitHook([&console] { return console.signalsCaught() < 2; });
     const std::string log = trafficLogPath(options);
     if (!log.empty() && !line.logTrafficTo(pathFromUtf8(log)))
         return complain(console, kExitUsage, "cannot write the traffic log " + log);
@@ -81,7 +96,11 @@ int withInstrument(const LineOptions& options, Console& console, const std::func
     return withLine(options, console, [&](Line& line) {
         ReachedInstrument instrument(line, options, console);
         const int reached = instrument.reach();
-        return reached == kExitOk ? work(instrument) : reached;
+        if (reached != kExitOk) return reached;
+        if (console.wasInterrupted())
+            return complain(console, kExitLineFailure,
+                            "stopped at a signal after the firmware check: nothing more sent");
+        return work(instrument);
     });
 }
 

@@ -2,6 +2,7 @@
 // The instrument a command works with: reached on the line at the options' address and speed, and
 // accepted as the window accepts it (a firmware version with V1 not 0, v.1.90.0013 or later).
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "config/instrument/InstrumentLink.h"
@@ -43,6 +44,11 @@ private:
 int withLine(const LineOptions& options, Console& console, const std::function<int(Line&)>& work);
 // The same, with the instrument reached and accepted before `work` runs.
 int withInstrument(const LineOptions& options, Console& console, const std::function<int(ReachedInstrument&)>& work);
+
+// After a stop signal, what became of an exchange that it kept from being made or from being waited
+// for: "<what>: not sent, ..."; nothing when it was no signal's doing.
+std::optional<std::string> stoppedExchangeText(const std::string& what, const ExchangeReport& report,
+                                               const Console& console);
 
 // "k54ctl: " and the text on standard error; the status given back.
 int complain(Console& console, int status, const std::string& text);

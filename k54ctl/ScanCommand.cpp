@@ -74,6 +74,10 @@ public:
                       std::to_string(probe.baud) + " baud, address " + std::to_string(probe.address));
             ++made;
             if (this->probe(probe) && options_.first) break;
+            if (portFailed()) {
+                bar_.clear();
+                return portDied(made, Clock::now() - start);
+            }
         }
         bar_.clear();
         return summary(scanned, made, Clock::now() - start);
@@ -119,24 +123,55 @@ private:
         return true;
     }
 
-    int summary(const std::string& scanned, std::size_t made, Clock::duration took) {
+    // Whether the last probe found the port itself gone (an adapter unplugged, a device that hung up),
+    // not merely nobody answering: no later probe could be made.
+    bool portFailed() const {
+        if (console_.wasInterrupted()) return false;  // a request a signal held back is no failure
+        const ExchangeReport& report = line_.bus().lastExchange();
+        return report.outcome == Outcome::notSent || report.readEnd == ReadEnd::lineFailed;
+    }
+
+    static std::string failureText(const ExchangeReport& report) {
+        return report.readEnd == ReadEnd::lineFailed ? "the device hung up" : describe(report);
+    }
+
+    std::string probesText(std::size_t made, Clock::duration took) const {
         const double seconds = std::chrono::duration<double>(took).count();
-        if (console_.json != nullptr) {
-            nlohmann::json& result = console_.json->result();
-            result["port"] = line_.choice().name;
-            result["probes"] = made;
-            result["planned"] = plan_.size();
-            result["found"] = found_;
-            result["seconds"] = seconds;
-            result["interrupted"] = console_.wasInterrupted();
-            for (const auto& [baud, count] : garbledAt_) result["garbled"][std::to_string(baud)] = count;
-        }
-        const std::string probes = std::to_string(made) + " of " + std::to_string(plan_.size()) + " probes in " +
-                                   formatText("%.1f s", seconds);
+        return std::to_string(made) + " of " + std::to_string(plan_.size()) + " probes in " +
+               formatText("%.1f s", seconds);
+    }
+
+    // With --json: how far the scan came, beside the text for people.
+    void recordResult(std::size_t made, Clock::duration took) {
+        if (console_.json == nullptr) return;
+        nlohmann::json& result = console_.json->result();
+        result["port"] = line_.choice().name;
+        result["probes"] = made;
+        result["planned"] = plan_.size();
+        result["found"] = found_;
+        result["seconds"] = std::chrono::duration<double>(took).count();
+        result["interrupted"] = console_.wasInterrupted();
+        for (const auto& [baud, count] : garbledAt_) result["garbled"][std::to_string(baud)] = count;
+    }
+
+    std::string foundCount() const {
+        return std::to_string(found_) + (found_ == 1 ? " device" : " devices") + " found";
+    }
+
+    int portDied(std::size_t made, Clock::duration took) {
+        recordResult(made, took);
+        if (console_.json != nullptr) console_.json->result()["portFailed"] = true;
+        return complain(console_, kExitLineFailure,
+                        "scan stopped after " + probesText(made, took) + ": the port " + line_.choice().name +
+                            " failed (" + failureText(line_.bus().lastExchange()) +
+                            "). Check that the adapter is still plugged in; " + foundCount() + " before");
+    }
+
+    int summary(const std::string& scanned, std::size_t made, Clock::duration took) {
+        recordResult(made, took);
+        const std::string probes = probesText(made, took);
         if (console_.wasInterrupted())
-            return complain(console_, kExitLineFailure,
-                            "scan interrupted after " + probes + "; " + std::to_string(found_) +
-                                (found_ == 1 ? " device" : " devices") + " found");
+            return complain(console_, kExitLineFailure, "scan interrupted after " + probes + "; " + foundCount());
         if (found_ > 0) {
             console_.err << "scan: " << found_ << (found_ == 1 ? " device" : " devices") << " found on "
                          << line_.choice().name << " (" << probes << ")" << std::endl;

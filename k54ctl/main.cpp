@@ -1,7 +1,7 @@
 // k54ctl: the instrument from the command line. Gives the commands the process's own streams, tells
 // them whether standard output and input are terminals, and catches the signals that ask the program to
-// end (Ctrl-C, kill, a closed SSH session) from the start, so that no command dies in the middle of a
-// write, with the port's lock and line settings left behind.
+// end (Ctrl-C, kill, a closed SSH session, a pipe's reader gone) from the start, so that no command dies
+// in the middle of a write, with the port's lock and line settings left behind.
 #include <csignal>
 #include <iostream>
 #include <string>
@@ -17,15 +17,19 @@
 #endif
 
 #include "base/ProcessText.h"
+#include "base/StandardDescriptors.h"
 #include "k54ctl/CommandLine.h"
 
 namespace {
 
-// Set by the signal handler only; read by the command between its steps.
+// Set by the signal handler only; read by the command between its steps and by the line's waits. The
+// first signal is the one the program reports; a second one gives up the wait for a reply.
 volatile std::sig_atomic_t signalCaught = 0;
+volatile std::sig_atomic_t signalCount = 0;
 
 extern "C" void catchSignal(int signal) {
-    signalCaught = signal;
+    if (signalCaught == 0) signalCaught = signal;
+    if (signalCount < 2) signalCount = signalCount + 1;
 }
 
 bool isTerminal(std::FILE* stream) {
@@ -47,13 +51,15 @@ bool inputWaiting() {
 }
 #else
 // Interrupted system calls are restarted (the serial line's waits retry by themselves); only the wait
-// for an answer on standard input looks at the signal, in inputWaiting.
+// for an answer on standard input looks at the signal, in inputWaiting. SIGPIPE (standard output or error
+// a pipe whose reader has gone, as `k54ctl watch | head -3` leaves it) ends a command as the others do,
+// not the process: the write fails, and the command stops before its next request.
 void catchSignals() {
     struct sigaction action {};
     action.sa_handler = catchSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(signal, &action, nullptr);
 }
 
 // Waits until standard input has something to read; false when a signal came first.
@@ -119,6 +125,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any file or port is opened: a closed standard output must not lend its number to the port.
+    const k54::ClosedStandardDescriptors closed = k54::openClosedStandardDescriptors();
 #ifdef _WIN32
     const Utf8ConsoleOutput utf8Output;
 #endif
@@ -133,5 +141,7 @@ int main(int argc, char** argv) {
     console.readSecret = readHiddenLine;
     console.caughtSignal = [] { return static_cast<int>(signalCaught); };
     console.environment = [](const char* name) { return k54::utf8Environment(name); };
+    console.caughtSignalCount = [] { return static_cast<int>(signalCount); };
+    console.outWasClosed = closed[1];
     return k54::ctl::runK54ctl(args, console);
 }

@@ -58,6 +58,9 @@ bool cPort::setup(uint8_t port, uint8_t speedIndex) {
 }
 
 int32_t cPort::transmit(std::span<const uint8_t> bytes) {
+    if (sendGate_ && !sendGate_()) {
+        stopped_ = true;
+    }
     if (!backend_->isOpen() || bytes.empty() || stopped_) {
         return 0;
     }
@@ -128,6 +131,10 @@ void cPort::discardInput() {
 
 void cPort::setWaitHook(WaitHook hook) {
     waitHook_ = std::move(hook);
+}
+
+void cPort::setSendGate(std::function<bool()> gate) {
+    sendGate_ = std::move(gate);
 }
 
 void cPort::close() {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -53,6 +54,10 @@ public:
     // stopped: the wait ends at once, and nothing more is sent or waited for until a port is opened again
     // (the program is closing, or the operator cancelled the work).
     void setWaitHook(WaitHook hook);
+    // Asked before each request is sent; none by default. A gate that answers false stops the channel as
+    // a wait hook's false does: that request and every later one are not sent until a port is opened
+    // again (k54ctl after a stop signal: the exchange in progress ends, no further request goes out).
+    void setSendGate(std::function<bool()> gate);
     bool stopped() const { return stopped_; }
     // Drops DTR and closes; harmless when not open.
     void close();
@@ -84,6 +89,7 @@ private:
     std::vector<uint8_t> lastRequest_;
     LineEcho echo_;
     WaitHook waitHook_;
+    std::function<bool()> sendGate_;
     bool stopped_ = false;
 };
 

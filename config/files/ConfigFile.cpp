@@ -77,14 +77,18 @@ LoadedConfiguration loadConfigurationFile(const std::filesystem::path& path) {
         return LoadedConfiguration{std::nullopt, {std::move(problem)}, {}, std::nullopt, {}};
     };
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) return cannotRead(error.message());
-    if (size > kLargestFile) return cannotRead("larger than " + std::to_string(kLargestFile) + " bytes");
+    if (std::filesystem::is_directory(path, error)) return cannotRead("it is a folder");
+    // Read as it comes, not sized first: a pipe, a FIFO or /dev/stdin has no size to ask for.
     std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
     if (!file) return cannotRead(std::strerror(errno));
-    return readConfigurationText(text.str());
+    constexpr std::size_t kChunk = 4096;
+    std::string text, chunk(kChunk, '\0');
+    while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || file.gcount() > 0) {
+        text.append(chunk, 0, static_cast<std::size_t>(file.gcount()));
+        if (text.size() > kLargestFile) return cannotRead("larger than " + std::to_string(kLargestFile) + " bytes");
+    }
+    if (file.bad()) return cannotRead(std::strerror(errno));
+    return readConfigurationText(text);
 }
 
 std::optional<std::string> saveConfigurationFile(const std::filesystem::path& path,

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "k54/Version.h"
 #include "serial/posix/DeviceLock.h"
@@ -110,11 +111,18 @@ std::string shellCommand(const std::vector<std::string>& args) {
     return command;
 }
 
+// k54ctl started by a shell with the redirections given (">&-", "<&- >&- 2>&-"), its standard error
+// otherwise in `errors`.
+std::unique_ptr<k54::test::ChildProcess> startRedirected(const std::vector<std::string>& args,
+                                                         const std::string& redirections, const std::string& errors) {
+    return std::make_unique<k54::test::ChildProcess>(
+        "/bin/sh", std::vector<std::string>{"-c", "exec " + shellCommand(args) + " " + redirections}, errors);
+}
+
 // k54ctl started by a shell with its standard output in `output` (a file, /dev/full).
 std::unique_ptr<k54::test::ChildProcess> startInShell(const std::vector<std::string>& args, const std::string& output,
                                                       const std::string& errors) {
-    return std::make_unique<k54::test::ChildProcess>(
-        "/bin/sh", std::vector<std::string>{"-c", "exec " + shellCommand(args) + " >" + output}, errors);
+    return startRedirected(args, ">" + output, errors);
 }
 
 std::string textOf(const std::filesystem::path& path) {
@@ -329,6 +337,212 @@ TEST_F(Process, CtrlCEndsACommissionAfterTheInstrumentInProgress) {
     const std::string report = textOf(folder / "plan-report.csv");
     EXPECT_NE(report.find("\n1,first,COM5,1,9600,unit.json,1.90.0013,passed,"), std::string::npos) << report;
     EXPECT_NE(report.find("\n3,third,COM5,3,9600,unit.json,,not-run,"), std::string::npos) << report;
+}
+
+const std::string kFirmwareRead = "11 03 00 29 00 02";
+
+// The port's line speed, as another program would see it on the device.
+speed_t deviceSpeed(const std::string& device) {
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios settings{};
+    ::tcgetattr(fd, &settings);
+    ::close(fd);
+    return ::cfgetospeed(&settings);
+}
+
+void setDeviceSpeed(const std::string& device, speed_t speed) {
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    termios settings{};
+    ::tcgetattr(fd, &settings);
+    ::cfsetspeed(&settings, speed);
+    ::tcsetattr(fd, TCSANOW, &settings);
+    ::close(fd);
+}
+
+// The options of the instrument on the line, with a reply's time limit that outlasts a late answer.
+std::vector<std::string> patientLine(const k54::test::SimInstrument& sim, std::vector<std::string> args) {
+    args.insert(args.end(), {"--ports-dir", sim.portsDir().string(), "--port", "COM4", "--address", "17", "--baud",
+                             "9600", "--timeout-ms", "30000"});
+    return args;
+}
+
+// Whether the process has a signal delivered to it still pending.
+bool signalPending(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string field; status >> field;) {
+        std::string mask;
+        status >> mask;
+        if ((field == "SigPnd:" || field == "ShdPnd:") && mask.find_first_not_of('0') != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Started with standard input, output or error closed, k54ctl does not give the port their numbers:
+// nothing it prints goes onto the line. Output that has nowhere to go is said as lost: 2 when nothing was
+// changed, 3 when the instrument was changed as asked.
+TEST_F(Process, ClosedStandardStreamsNeverReachTheLine) {
+    struct Case {
+        std::vector<std::string> command;
+        std::string redirections;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {{"read"}, ">&-", 2},           {{"read"}, "<&- >&- 2>&-", 2}, {{"set", "US_1=5"}, ">&-", 3},
+        {{"set", "US_1=5"}, "2>&-", 0}, {{"info"}, "<&-", 0},
+    };
+    const auto err = files.path() / "err";
+    for (const Case& c : cases) {
+        sim.control("reset");
+        std::size_t mark = sim.traceLines().size();
+        ASSERT_EQ(ctl(line(c.command)).exitStatus, 0);
+        std::vector<std::string> expected = sim.requestsFrom(mark);
+        expected.push_back(kFirmwareRead);  // the info run after it
+        sim.control("reset");
+        mark = sim.traceLines().size();
+        std::filesystem::remove(err);
+        auto run = startRedirected(line(c.command), c.redirections, err.string());
+        EXPECT_EQ(run->waitExit(kDeadline), c.status) << c.redirections << " " << textOf(err);
+        // What it printed onto the line would come before the next program's request, and spoil it.
+        EXPECT_EQ(ctl(line({"info"})).exitStatus, 0);
+        EXPECT_EQ(sim.requestsFrom(mark), expected) << c.redirections;
+        if (c.status != 0 && c.redirections.find("2>&-") == std::string::npos) {
+            EXPECT_NE(textOf(err).find("k54ctl: standard output was closed: what the command produced is lost"),
+                      std::string::npos)
+                << textOf(err);
+        }
+    }
+    auto watch = startRedirected(line({"watch", "--interval", "50"}), "<&- >&- 2>&-", err.string());
+    const std::size_t mark = sim.traceLines().size();
+    ASSERT_TRUE(sim.waitForTrace(
+        [&](const k54::test::TraceLines&) {
+            return std::ranges::count(sim.requestsFrom(mark), "11 03 00 3C 00 02") > 1;
+        },
+        kDeadline));
+    EXPECT_EQ(k54::test::standardDescriptorsOf(watch->pid(), kDeadline),
+              std::optional(std::vector<std::string>(3, "/dev/null")));
+    watch->sendSignal(SIGTERM);
+    EXPECT_EQ(watch->waitExit(kDeadline), 143);
+}
+
+// A pipe's reader that goes away (`| head -3`) ends a watch as a signal does: the report on standard
+// error, the lock removed, the port's speed put back; 141, as a shell reports SIGPIPE.
+TEST_F(Process, APipeClosedByItsReaderEndsAWatchCleanly) {
+    setDeviceSpeed(sim.devicePath(), B2400);
+    const auto err = files.path() / "err", status = files.path() / "status";
+    k54::test::ChildProcess shell("/bin/sh",
+                                  {"-c", "(" + shellCommand(line({"watch", "--interval", "50"})) + " 2>'" +
+                                             err.string() + "'; echo $? >'" + status.string() + "') | head -3"},
+                                  (files.path() / "shell-err").string());
+    const std::string shown = shell.readRest(kDeadline);
+    ASSERT_EQ(shell.waitExit(kDeadline), 0);  // a pipeline ends when all its programs have
+    EXPECT_EQ(std::ranges::count(shown, '\n'), 3) << shown;
+    EXPECT_EQ(textOf(status), "141\n");
+    EXPECT_EQ(textOf(err), "k54ctl: ended by SIGPIPE (the reader of its output went away)\n");
+    EXPECT_FALSE(lockRemains(sim));
+    EXPECT_EQ(deviceSpeed(sim.devicePath()), B2400);
+}
+
+// A stop signal while the firmware check waits for a slow instrument: its answer is waited for, then
+// nothing more is sent, whatever the command was to do next.
+TEST_F(Process, AfterASignalNothingMoreIsSent) {
+    const std::vector<std::vector<std::string>> commands{
+        {"password", "4321"}, {"read"}, {"set", "US_1=5"}, {"factory", "--yes", "--backup-dir", files.path().string()}};
+    const auto out = files.path() / "out", err = files.path() / "err";
+    for (const auto& command : commands) {
+        sim.control("fault late=1000");
+        const std::size_t mark = sim.traceLines().size();
+        auto run = startInShell(patientLine(sim, command), out.string(), err.string());
+        ASSERT_TRUE(
+            sim.waitForTrace([&](const k54::test::TraceLines&) { return !sim.requestsFrom(mark).empty(); }, kDeadline));
+        run->sendSignal(SIGINT);
+        EXPECT_EQ(run->waitExit(kDeadline), 130) << command.front();
+        sim.control("clear");
+        ASSERT_EQ(ctl(line({"info"})).exitStatus, 0);
+        EXPECT_EQ(sim.requestsFrom(mark), (std::vector<std::string>{kFirmwareRead, kFirmwareRead})) << command.front();
+        EXPECT_EQ(textOf(out), "") << command.front();
+        EXPECT_EQ(textOf(err),
+                  "k54ctl: stopped at a signal after the firmware check: nothing more sent\n"
+                  "k54ctl: ended by SIGINT (Ctrl-C)\n")
+            << command.front();
+    }
+}
+
+// A second Ctrl-C gives up the wait for a reply at once.
+TEST_F(Process, ASecondCtrlCGivesUpTheWaitAtOnce) {
+    sim.control("fault late=20000");
+    const auto out = files.path() / "out", err = files.path() / "err";
+    const std::size_t mark = sim.traceLines().size();
+    auto read = startInShell(patientLine(sim, {"read"}), out.string(), err.string());
+    ASSERT_TRUE(
+        sim.waitForTrace([&](const k54::test::TraceLines&) { return !sim.requestsFrom(mark).empty(); }, kDeadline));
+    const auto start = std::chrono::steady_clock::now();
+    read->sendSignal(SIGINT);
+    while (signalPending(read->pid()) && std::chrono::steady_clock::now() - start < kDeadline)
+        std::this_thread::sleep_for(1ms);
+    read->sendSignal(SIGINT);
+    EXPECT_EQ(read->waitExit(kDeadline), 130);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);  // the late answer comes after 20 s
+    EXPECT_EQ(textOf(err),
+              "k54ctl: reading the firmware version: sent; the wait for its reply was given up at a second signal\n"
+              "k54ctl: ended by SIGINT (Ctrl-C)\n");
+    EXPECT_FALSE(lockRemains(sim));
+}
+
+// The instrument's line gone in the middle of a scan (k54sim ended: the device hangs up): the scan ends
+// there with an error naming how far it came and what it found, not with a success made of failed probes.
+TEST_F(Process, AScanWhosePortDiedEndsWithAnError) {
+    const auto out = files.path() / "out", err = files.path() / "err";
+    const std::size_t mark = sim.traceLines().size();
+    auto scan = startInShell({"scan", "--ports-dir", sim.portsDir().string(), "--port", "COM4", "--baud", "9600",
+                              "--address", "17-247", "--answer-ms", "200"},
+                             out.string(), err.string());
+    ASSERT_TRUE(
+        sim.waitForTrace([&](const k54::test::TraceLines&) { return sim.requestsFrom(mark).size() >= 3; }, kDeadline));
+    ASSERT_EQ(sim.stop(), 0);
+    EXPECT_EQ(scan->waitExit(kDeadline), 1);
+    EXPECT_EQ(textOf(out), "address 17, 9600 baud: firmware 1.90.0013\n");
+    const std::string report = textOf(err);
+    std::size_t made = 0, planned = 0;
+    ASSERT_EQ(std::sscanf(report.c_str(), "k54ctl: scan stopped after %zu of %zu probes", &made, &planned), 2)
+        << report;
+    EXPECT_EQ(planned, 231u);
+    EXPECT_LT(made, planned);
+    EXPECT_NE(report.find(": the port COM4 failed ("), std::string::npos) << report;
+    EXPECT_NE(report.find("; 1 device found before\n"), std::string::npos) << report;
+}
+
+// A file that is a pipe, a FIFO or standard input by its name is read as it comes, as a file is.
+TEST_F(Process, FilesThatArePipesAreRead) {
+    const auto saved = files.path() / "plant.json", fifo = files.path() / "plant.fifo";
+    ASSERT_EQ(ctl(line({"save", saved.string()})).exitStatus, 0);
+    const std::string diff = shellCommand(line({"diff"}));
+    for (const std::string& command :
+         {diff + " <(cat '" + saved.string() + "')", "cat '" + saved.string() + "' | " + diff + " /dev/stdin",
+          "mkfifo '" + fifo.string() + "' && { cat '" + saved.string() + "' >'" + fifo.string() + "' & " + diff + " '" +
+              fifo.string() + "'; }"}) {
+        const auto err = files.path() / "err";
+        k54::test::ChildProcess shell("/bin/bash", {"-c", command}, err.string());
+        const std::string out = shell.readRest(kDeadline);
+        EXPECT_EQ(shell.waitExit(kDeadline), 0) << command << "\n" << textOf(err);
+        EXPECT_TRUE(out.starts_with("no differences")) << out;
+    }
+}
+
+// A load whose output cannot be written is still done: the backup's path goes to standard error too, and
+// the exit status (3) tells "done, output lost" from a failure that sent nothing (2).
+TEST_F(Process, ALoadDoneWithItsOutputLostSaysTheBackupAndEndsWithThree) {
+    const auto saved = files.path() / "plant.json", err = files.path() / "err";
+    ASSERT_EQ(ctl(line({"save", saved.string()})).exitStatus, 0);
+    ASSERT_EQ(ctl(line({"set", "US_1=100"})).exitStatus, 0);
+    auto load = startInShell(line({"load", saved.string(), "--backup-dir", (files.path() / "backups").string()}),
+                             "/dev/full", err.string());
+    EXPECT_EQ(load->waitExit(kDeadline), 3);
+    const auto backups = k54::test::filesIn(files.path() / "backups");
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(textOf(err), "k54ctl: backup: " + backups.front().string() +
+                               "\nk54ctl: cannot write the standard output: what the command produced is lost (the "
+                               "instrument was changed as asked)\n");
+    EXPECT_EQ(ctl(line({"diff", saved.string()})).exitStatus, 0);
 }
 
 }  // namespace
