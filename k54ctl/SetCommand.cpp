@@ -144,9 +144,9 @@ private:
         return true;
     }
 
-    // Says which writes failed and how; false.
+    // Says which writes failed and how, and all that the command wrote before them; false.
     bool reportFailedWrites(const ParameterWrites& writes) {
-        std::vector<int> written, notWritten;
+        std::vector<int> written = written_, notWritten;
         std::optional<int> unanswered;
         for (const auto& [r, result] : writes.results) {
             if (result == 0) {

@@ -38,7 +38,9 @@ TEST_F(InstrumentCommands, FactoryAsksOnATerminalAndANoWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(file("backups")));
 }
 
-TEST_F(InstrumentCommands, FactoryBacksUpWritesEveryRowInRegisterOrderAndReadsBack) {
+// Every row in register order, but the address, speed and protocol last (as set and load write them):
+// an instrument that takes a new address or speed at once has all the rest written first.
+TEST_F(InstrumentCommands, FactoryBacksUpWritesEveryRowWithTheAddressAndSpeedLastAndReadsBack) {
     sim.control("set 31 0");
     sim.control("set 32 850");
     const std::size_t mark = traceMark();
@@ -54,7 +56,9 @@ TEST_F(InstrumentCommands, FactoryBacksUpWritesEveryRowInRegisterOrderAndReadsBa
     const auto writes = writesFrom(mark);
     ASSERT_EQ(writes.size(), static_cast<std::size_t>(kParamCount));
     EXPECT_EQ(writes.front(), "11 06 00 00 00 16");
-    EXPECT_EQ(writes.back(), "11 10 00 25 00 02 04 00 00 00 01");
+    EXPECT_EQ(writes.at(writes.size() - 4), "11 10 00 25 00 02 04 00 00 00 01");  // the last row
+    EXPECT_EQ(std::vector(writes.end() - 3, writes.end()),
+              (std::vector<std::string>{"11 06 00 15 00 01", "11 06 00 16 00 03", "11 06 00 18 00 00"}));
     EXPECT_EQ(sim.requestsFrom(mark).back(), "11 03 00 00 00 27");
 }
 
@@ -98,6 +102,27 @@ TEST_F(InstrumentCommands, TheTrafficLogNeverHoldsThePassword) {
     for (const std::string& line : lines) {
         EXPECT_FALSE(line.find("04 D2") != std::string::npos) << line;
         EXPECT_FALSE(line.find("10 E1") != std::string::npos) << line;
+    }
+}
+
+// A garbled reply on a bad line hides the password as a whole one does: junk after it, an echoing
+// adapter. (Junk before a reply fails the firmware check first; SecretBytesTest covers it.)
+TEST_F(InstrumentCommands, TheTrafficLogHidesThePasswordInGarbledRepliesToo) {
+    sim.control("set 23 1234");  // 04 D2
+    for (const std::string fault : {"trailing", "echo"}) {
+        sim.control("fault " + fault);
+        const auto log = file("traffic-" + fault + ".log");
+        onLine({"read", "--traffic-log", log.string()});
+        onLine({"password", "4321", "--traffic-log", log.string()});  // 10 E1
+        const auto lines = fileLines(log);
+        EXPECT_GE(lines.size(), 6u) << fault;
+        for (const std::string& line : lines) {
+            EXPECT_FALSE(holds(line, " 04 D2")) << fault;
+            EXPECT_FALSE(holds(line, " 10 E1")) << fault;
+        }
+        EXPECT_TRUE(std::ranges::any_of(lines, [](const std::string& line) {
+            return holds(line, " rx ") && holds(line, " ** ");
+        })) << fault;
     }
 }
 

@@ -81,16 +81,30 @@ TEST_F(Set, AnyAssignmentThatCannotBeTakenRefusesAllBeforeTheLineIsTouched) {
     EXPECT_TRUE(sim.requestsFrom().empty());
 }
 
+// The summary counts every write of the command, those of earlier assignments too.
 TEST_F(Set, AnUnansweredWriteEndsTheCommandAndNamesWhatWasNotDone) {
-    const std::size_t mark = traceMark();
-    sim.control("fault drop-every=3");  // version, configuration, then the first write
-    const Result unanswered = onLine({"set", "US_1=100", "US_2=200"});
-    EXPECT_EQ(unanswered.status, 1);
-    EXPECT_EQ(unanswered.out, "");
-    EXPECT_TRUE(holds(unanswered.err, "writing US_1: no reply (time-out) from address 17 at 9600 baud on COM4"));
-    EXPECT_TRUE(holds(unanswered.err, "written: none; sent, no reply: US_1 (may or may not be applied)\n"));
-    EXPECT_TRUE(holds(unanswered.err, "not done: US_2=200"));
-    EXPECT_EQ(writesFrom(mark).size(), 1u);
+    struct Case {
+        const char* fault;  // the requests: version, configuration, then the writes
+        std::string written, notDone;
+        std::size_t writes;
+    };
+    const std::vector<Case> cases{
+        {"fault drop-every=3", "written: none; sent, no reply: US_1 (may or may not be applied)\n",
+         "not done: US_2=200 GS_1=1\n", 1},
+        {"fault drop-every=4", "written: US_1; sent, no reply: US_2 (may or may not be applied)\n",
+         "not done: GS_1=1\n", 2},
+    };
+    for (const Case& c : cases) {
+        sim.control("reset");
+        const std::size_t mark = traceMark();
+        sim.control(c.fault);
+        const Result unanswered = onLine({"set", "US_1=100", "US_2=200", "GS_1=1"});
+        EXPECT_EQ(unanswered.status, 1);
+        EXPECT_TRUE(holds(unanswered.err, "no reply (time-out) from address 17 at 9600 baud on COM4"));
+        EXPECT_TRUE(holds(unanswered.err, c.written));
+        EXPECT_TRUE(holds(unanswered.err, c.notDone));
+        EXPECT_EQ(writesFrom(mark).size(), c.writes);
+    }
 }
 
 // docs/k54ctl.md's example: a setpoint the new range leaves outside is held into it and sent, so that the
