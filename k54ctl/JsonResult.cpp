@@ -7,6 +7,7 @@ namespace k54::ctl {
 std::string errorCode(int status) {
     if (status == kExitLineFailure) return "line";
     if (status == kExitUsage) return "usage";
+    if (status == kExitOutputLost) return "output-lost";
     if (status > kExitSignalBase) return "signal";
     return "status-" + std::to_string(status);
 }

@@ -36,7 +36,7 @@ private:
     nlohmann::json errors_ = nlohmann::json::array();
 };
 
-// An error's code, from the exit status it brings: "line", "usage", "differs", "signal".
+// An error's code, from the exit status it brings: "line", "usage", "output-lost", "differs", "signal".
 std::string errorCode(int status);
 
 }  // namespace k54::ctl
