@@ -33,7 +33,8 @@ constexpr const char* kFooter =
     "  1  the instrument or the line failed: no answer, a refusal, old firmware, the port busy or missing\n"
     "  2  a usage error, or a file that cannot be read, is refused or cannot be written (nothing is sent);\n"
     "     also standard output that cannot be written (a full disk, closed) when nothing was changed\n"
-    "  3  done, the instrument changed as asked (set, load, factory, password), but standard output is lost\n"
+    "  3  done, the instrument changed as asked (set, load, factory, password, commission), but standard\n"
+    "     output is lost\n"
     "  diff: 0 the same, 1 they differ, 2 trouble, as diff(1)\n"
     "  commission: 0 only when every row of the plan passed\n"
     "  129, 130, 143  ended by SIGHUP (the session closed), SIGINT (Ctrl-C), SIGTERM, after the exchange in\n"
@@ -335,7 +336,8 @@ private:
     // Whether the command given writes into the instrument.
     bool changesInstrument() const {
         const std::string name = app_.get_subcommands().front()->get_name();
-        return name == "set" || name == "factory" || name == "password" || (name == "load" && !c_.load.dryRun);
+        return name == "set" || name == "factory" || name == "password" || name == "commission" ||
+               (name == "load" && !c_.load.dryRun);
     }
 
     int dispatch(Console& console) {
