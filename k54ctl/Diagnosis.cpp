@@ -75,6 +75,10 @@ std::string exchangeFailureText(const std::string& what, const ExchangeReport& r
     if (!place.trouble.empty() && (report.outcome == Outcome::noReply || report.outcome == Outcome::notSent ||
                                    report.outcome == Outcome::incomplete))
         return what + ": " + place.trouble + ", on " + place.port + ".";
+    if (report.readEnd == ReadEnd::lineFailed)
+        return what + ": the port " + place.port +
+               " failed while the reply was awaited (the device went away). Check that the adapter is still "
+               "plugged in; k54ctl ports lists the ports there are.";
     switch (report.outcome) {
         case Outcome::noReply:
             return head + where +

@@ -1,5 +1,6 @@
 // scan: every address at every speed (or those asked for), by reading the version registers, with a
 // short answer window; each instrument found is printed as it is found.
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -179,7 +180,9 @@ private:
         }
         std::string text = "nothing answered on " + line_.choice().name + " " + scanned + " (" + probes +
                            "). Check the wiring (RS-485 A and B, the common ground), that the instrument is "
-                           "powered, and that the port is the adapter's (k54ctl ports).";
+                           "powered, and that the port is the adapter's (k54ctl ports). An instrument that begins "
+                           "its answer later than --answer-ms (" +
+                           std::to_string(options_.answerMs) + " ms) is missed: give a longer one for a slow line.";
         for (const auto& [baud, count] : garbledAt_)
             text += " Garbled replies came at " + std::to_string(baud) + " baud (" + std::to_string(count) +
                     "): something there answers with another framing than 8E1, or the line is noisy.";
@@ -203,8 +206,10 @@ int scanLine(const LineOptions& line, const ScanOptions& scan, Console& console)
     if (!range)
         return complain(console, kExitUsage,
                         "--address '" + scan.addresses + "' is no address range: give A-B (or A), 1 <= A <= B <= 254");
-    const std::vector<uint32_t> speeds =
-        scan.speeds.empty() ? std::vector<uint32_t>(kScanSpeedOrder.begin(), kScanSpeedOrder.end()) : scan.speeds;
+    std::vector<uint32_t> speeds;
+    for (const uint32_t baud : scan.speeds)  // a speed given twice is tried once, where it first stands
+        if (std::ranges::find(speeds, baud) == speeds.end()) speeds.push_back(baud);
+    if (speeds.empty()) speeds.assign(kScanSpeedOrder.begin(), kScanSpeedOrder.end());
     const std::vector<Probe> plan = scanPlan(*range, speeds);
     const std::string scanned =
         "at addresses " + std::to_string(range->first) + "-" + std::to_string(range->last) + ", " + speedsText(speeds);

@@ -9,7 +9,7 @@
 // --as-is, for a relation the window keeps), writes nothing. The first write that fails on the line, or
 // a signal, ends the command.
 #include <algorithm>
-#include <set>
+#include <map>
 
 #include "config/files/ConfigChecks.h"
 #include "config/files/ConfigProblems.h"
@@ -31,15 +31,17 @@ bool isAddressOrSpeed(int row) {
     return row == row::Adr || row == row::Spd;
 }
 
-// What the rows' saved file would meet on loading: a value no instrument could hold is refused, and a
-// relation the window keeps that they break is refused unless --as-is takes it. set leaves neither.
-std::set<std::string> problemTexts(const ParamTable& rows) {
-    std::set<std::string> texts;
+// What the rows' saved file would meet on loading, by the parameter it concerns: a value no instrument
+// could hold is refused, and a relation the window keeps that they break is refused unless --as-is takes
+// it. set leaves neither where the instrument had none.
+std::map<std::string, std::string> problemTexts(const ParamTable& rows) {
+    std::map<std::string, std::string> texts;
     for (const ConfigProblem& problem : checkParameterValues(rows))
-        texts.insert("the result would not load: " + describeProblem(problem));
+        texts.emplace(problem.key, "the result would not load: " + describeProblem(problem));
     for (const ConfigProblem& breach : checkParameterRelations(rows))
-        texts.insert("the result would break a relation the window keeps (load refuses it without --as-is): " +
-                     describeProblem(breach));
+        texts.emplace(breach.key,
+                      "the result would break a relation the window keeps (load refuses it without --as-is): " +
+                          describeProblem(breach));
     return texts;
 }
 
@@ -88,11 +90,14 @@ private:
             if (isAddressOrSpeed(a.row)) continue;
             const SetStep step = workOut(rows, a);
             if (step.conflict) conflicts.push_back(*step.conflict);
-            if (step.plan.readBack) break;
+            // The instrument's ranges for a new type are known only once it is read back: what it held is
+            // taken as kept, with what the new type breaks held into it, as the run holds it.
+            if (step.plan.readBack) followInputType(rows);
         }
-        const std::set<std::string> before = problemTexts(rows_);
-        for (const std::string& problem : problemTexts(rows))
-            if (!before.contains(problem)) conflicts.push_back(problem);
+        // A parameter that already broke a rule (the instrument held it so) is no conflict of this list's.
+        const auto before = problemTexts(rows_);
+        for (const auto& [key, problem] : problemTexts(rows))
+            if (!before.contains(key)) conflicts.push_back(problem);
         for (const std::string& conflict : conflicts) complain(instrument_.console(), kExitUsage, conflict);
         if (!conflicts.empty()) complain(instrument_.console(), kExitUsage, "nothing written");
         return conflicts.empty();
@@ -116,6 +121,19 @@ private:
         if (!step.plan.readBack) return true;
         if (!readRows()) return false;
         out_ << "  the configuration read back for the new input type" << std::endl;
+        return followNewType();
+    }
+
+    // What the new input type's range leaves outside, held into it and sent; false when a write failed.
+    bool followNewType() {
+        const SetStep follow = followInputType(rows_);
+        std::vector<int> sends = follow.plan.sends;
+        sends.insert(sends.end(), follow.held.begin(), follow.held.end());
+        if (sends.empty()) return true;
+        const ParameterWrites writes = writeParameters(instrument_.link(), rows_, sends);
+        if (writes.failed()) return reportFailedWrites(writes);
+        written_.insert(written_.end(), sends.begin(), sends.end());
+        out_ << "  held into the new input type's range: " << rowValues(sends, -1) << std::endl;
         return true;
     }
 

@@ -136,10 +136,31 @@ SetStep chooseItem(ParamTable& rows, const Assignment& a) {
     return step;
 }
 
+// Holds a value to the limits, when they leave it room; whether it changed.
+bool holdTo(int32_t& value, int64_t low, int64_t high) {
+    if (low > high) return false;
+    const auto kept = static_cast<int32_t>(std::clamp<int64_t>(value, low, high));
+    if (kept == value) return false;
+    value = kept;
+    return true;
+}
+
 }  // namespace
 
 SetStep workOut(ParamTable& rows, const Assignment& assignment) {
     return assignment.number ? enterValue(rows, assignment) : chooseItem(rows, assignment);
+}
+
+SetStep followInputType(ParamTable& rows) {
+    SetStep step;
+    const auto range = inputRangeTenths(valueAt(rows, row::Mod));
+    if (!range || range->low >= range->high) return step;
+    // The upper end first, so that the lower one finds room below it.
+    if (holdTo(valueAt(rows, row::Dph), range->low + 1, range->high)) step.plan.sends.push_back(row::Dph);
+    if (holdTo(valueAt(rows, row::Dpl), range->low, int64_t{valueAt(rows, row::Dph)} - 1))
+        step.plan.sends.push_back(row::Dpl);
+    step.held = holdSetpoints(rows);
+    return step;
 }
 
 }  // namespace k54::ctl

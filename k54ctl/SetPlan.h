@@ -28,4 +28,10 @@ struct SetStep {
 // written (the window's unsent resets undone); a conflict leaves them as they were.
 SetStep workOut(ParamTable& rows, const Assignment& assignment);
 
+// After a new input type, on the rows as the instrument then holds them: the display range's ends that
+// the new type's range leaves outside are held into it (plan.sends), and the setpoints and hystereses
+// into the range they refer to (held), as after a range change. Nothing to send when the new type
+// breaks nothing.
+SetStep followInputType(ParamTable& rows);
+
 }  // namespace k54::ctl

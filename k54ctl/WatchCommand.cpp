@@ -3,6 +3,7 @@
 // per poll in the trend's recording format. Ends after --count polls, at a signal (Ctrl-C), or at the
 // first poll without an answer (as the window's polling stops there).
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -80,7 +81,9 @@ private:
         if (JsonResult* json = instrument_.console().json) json->writeLine("value", pollJson(shown, time));
         out << isoTimestamp(time, localUtcOffset(time)) << "  ";
         if (!answered) {
-            out << "no answer" << std::endl;
+            const ExchangeReport& report = instrument_.line().bus().lastExchange();
+            out << (report.outcome == Outcome::exception ? "refused: " + describe(report) : std::string("no answer"))
+                << std::endl;
             return instrument_.exchangeFailed("reading the measured value");
         }
         out << trimmed(shown.text) << (shown.unit.empty() ? "" : " " + shown.unit) << std::endl;
@@ -98,6 +101,9 @@ private:
 int watchMeasurement(const LineOptions& line, const WatchOptions& watch, Console& console) {
     std::unique_ptr<CsvRecorder> recorder;
     if (!watch.csvFile.empty()) {
+        std::error_code error;
+        if (std::filesystem::exists(pathFromUtf8(watch.csvFile), error))
+            console.err << "k54ctl: note: " << watch.csvFile << " is there already: it is replaced" << std::endl;
         try {
             recorder = std::make_unique<CsvRecorder>(pathFromUtf8(watch.csvFile));
         } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 #include "serial/Crc16.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace k54 {
@@ -25,6 +26,17 @@ bool frameChecks(std::span<const uint8_t> frame) {
     const auto low = static_cast<uint8_t>(crc & 0xFFU);
     const auto high = static_cast<uint8_t>(crc >> 8U);
     return frame[body] == low && frame[body + 1] == high;
+}
+
+// The bytes are the request's whole echo and nothing more. A frame that could be the reply itself (a
+// write of one register is answered with its own bytes) is taken as the echo only on a line known to echo.
+bool isWholeEcho(std::span<const uint8_t> arrived, std::span<const uint8_t> request, const ReplyShape& reply,
+                 bool lineEchoes) {
+    if (request.empty() || !std::ranges::equal(arrived, request)) {
+        return false;
+    }
+    const std::size_t length = reply.length(arrived);
+    return lineEchoes || arrived.size() < length || !reply.counts(arrived.first(length));
 }
 
 }  // namespace
@@ -113,8 +125,30 @@ Reception cPort::receiveReply(std::span<uint8_t> buffer, std::size_t longestRepl
             return !stopped_;
         };
     }
-    const FrameRead read =
-        readFrame(*backend_, reception.line, backend_->readTimeouts().forCount(longestReply), withEcho, hook);
+    // First up to a whole echo, when one comes: the reply behind it is then waited for as a reply, with its
+    // own first-byte limit from the echo's end, not as the echo's next byte under the inter-byte limit.
+    const auto isEcho = [this, &reply](std::span<const uint8_t> arrived) {
+        return isWholeEcho(arrived, lastRequest_, reply, echo_.learnt());
+    };
+    const FrameLength upToAnEcho = [&isEcho, &withEcho](std::span<const uint8_t> arrived) {
+        return isEcho(arrived) ? arrived.size() : withEcho(arrived);
+    };
+    const ReadLimits limits = backend_->readTimeouts().forCount(longestReply);
+    const auto start = std::chrono::steady_clock::now();
+    FrameRead read = readFrame(*backend_, reception.line, limits, upToAnEcho, hook);
+    if (read.end == ReadEnd::complete && isEcho(std::span(reception.line).first(read.count))) {
+        const std::size_t echoed = read.count;
+        const FrameLength behindEcho = [&](std::span<const uint8_t> arrived) {
+            const std::size_t needed = withEcho(std::span(reception.line).first(echoed + arrived.size()));
+            return needed > echoed ? needed - echoed : 0;
+        };
+        ReadLimits rest = limits;
+        const auto spent = std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        rest.total = std::max(limits.total - spent, std::chrono::milliseconds::zero());
+        const FrameRead behind =
+            readFrame(*backend_, std::span(reception.line).subspan(echoed), rest, behindEcho, hook);
+        read = {echoed + behind.count, behind.end};
+    }
     reception.line.resize(read.count);
     reception.end = read.end;
     reception.echoLength = echo_.takeEcho(reception.line, lastRequest_, reply);

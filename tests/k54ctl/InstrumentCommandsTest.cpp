@@ -141,6 +141,13 @@ TEST_F(InstrumentCommands, WatchPrintsAndRecordsEachPollConvertedAsTheWindowShow
     EXPECT_EQ(csv.front(), "Время,Значение,Единица");
     EXPECT_TRUE(csv.back().ends_with(",160.000,Ом"));
     EXPECT_EQ(std::ranges::count(sim.requestsFrom(), std::string("11 03 00 3C 00 02")), 3);
+    EXPECT_FALSE(holds(result.err, "replaced"));
+    // A recording that is there already is replaced, and said so.
+    const Result again = onLine({"watch", "--count", "1", "--csv", file("values.csv").string()});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_TRUE(
+        holds(again.err, "k54ctl: note: " + file("values.csv").string() + " is there already: it is replaced\n"));
+    EXPECT_EQ(fileLines(file("values.csv")).size(), 2u);
 }
 
 TEST_F(InstrumentCommands, WatchConvertsIntoTheScaledRangeWithItsPrecision) {

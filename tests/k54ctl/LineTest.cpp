@@ -146,5 +146,22 @@ TEST_F(TheLine, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(run({"--version"}).out, std::string("k54ctl ") + kProgramVersion + "\n");
 }
 
+// Behind an adapter that echoes, the reply keeps its own time to begin after the echo: the inter-byte
+// limit that follows the echo's last byte is not the reply's limit. A scan's answer window counts from
+// the echo's end, and still holds.
+TEST_F(TheLine, BehindAnEchoTheReplyKeepsItsOwnFirstByteLimit) {
+    const std::vector<std::string> scan{
+        "scan",   "--ports-dir", sim.portsDir().string(), "--port", "COM4", "--address", "17",
+        "--baud", "9600",        "--answer-ms",           "400"};
+    sim.control("fault echo late=150");  // past the 100 ms gap after the echo, within the 200 ms limit
+    const Result read = onLine({"read"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    const Result found = run(scan);
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out, "address 17, 9600 baud: firmware 1.90.0013\n");
+    sim.control("fault echo late=800");
+    EXPECT_EQ(run(scan).status, 1);
+}
+
 }  // namespace
 }  // namespace k54::ctl::test

@@ -62,6 +62,14 @@ TEST_F(Scan, NothingAnsweringIsAFailureThatSaysWhatWasScannedAndWhatToCheck) {
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(holds(result.err, "nothing answered on COM4 at addresses 40-42, 19200, 9600 baud (6 of 6 probes"));
     EXPECT_TRUE(holds(result.err, "Check the wiring (RS-485 A and B"));
+    EXPECT_TRUE(holds(result.err, "later than --answer-ms (200 ms) is missed"));
+}
+
+TEST_F(Scan, ASpeedGivenTwiceIsTriedOnce) {
+    const Result result = scan({"--address", "17", "--baud", "9600,9600"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "address 17, 9600 baud: firmware 1.90.0013\n");
+    EXPECT_EQ(probedAddresses(sim.requestsFrom()), std::vector<int>{17});
 }
 
 TEST_F(Scan, GarbledRepliesAreNoInstrumentButAreReported) {

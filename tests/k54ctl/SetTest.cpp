@@ -145,6 +145,15 @@ TEST_F(Set, AnAssignmentNoValueFitsRefusesTheWholeListAndNamesTheConflict) {
     EXPECT_EQ(onLine({"set", "US_1=100", "US_2=200"}).status, 0);
 }
 
+// A rule the instrument already broke (its setpoints outside a range mode's scaled range) blocks no
+// assignment that leaves that parameter as it was.
+TEST_F(Set, ABreachTheInstrumentHeldBlocksNoUnrelatedAssignment) {
+    sim.control("set 5 2");
+    const Result result = onLine({"set", "US_1=10"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(holds(result.out, "US_1 = 10.0"));
+}
+
 TEST_F(Set, AnAssignmentThatChangesNothingWritesNothing) {
     ASSERT_EQ(onLine({"set", "C_HS=1", "DpHi=250"}).status, 0);
     const std::size_t mark = traceMark();
@@ -157,6 +166,38 @@ TEST_F(Set, AnAssignmentThatChangesNothingWritesNothing) {
     EXPECT_TRUE(writesFrom(mark).empty());
     EXPECT_TRUE(holds(onLine({"read"}).out, "DpHi             "));
     EXPECT_TRUE(holds(onLine({"read"}).out, "250.0"));
+}
+
+// A new input type whose range leaves the display range's ends outside holds them into it, and the
+// setpoints into the range they refer to, so that the instrument holds a configuration that loads; the
+// check ahead follows the whole list, new types included.
+TEST_F(Set, ANewInputTypeHoldsWhatItsRangeBreaksAndTheCheckFollowsTheWholeList) {
+    struct Case {
+        std::vector<std::string> assignments;
+        std::string held;  // the line that says what was held, or "" for none
+    };
+    const std::vector<Case> cases{
+        {{"dAt=15"}, "  held into the new input type's range: DpHi = 20.0 мВ, US_2 = 20.0 мВ, US_1 = 19.9 мВ\n"},
+        {{"dAt=13"}, "  held into the new input type's range: DpLo = 300.0 °C, US_2 = 300.1 °C, US_1 = 300.0 °C\n"},
+        {{"dAt=11", "dAt=21"}, "  held into the new input type's range: DpHi = 5.0 мА, US_2 = 5.0 мА, US_1 = 4.9 мА\n"},
+        {{"dAt=11", "GS_1=-0.05", "dAt=22", "GS_1=299.86"}, ""},
+        // In the full range mode an entered range end resets the range to type 11's -50.0 ... 1300.0.
+        {{"dAt=11", "DpLo=-50", "dAt=22"}, "  held into the new input type's range: DpHi = 320.0 Ом, DpLo = 0.0 Ом\n"},
+    };
+    for (const Case& c : cases) {
+        sim.control("reset");
+        std::vector<std::string> args{"set"};
+        args.insert(args.end(), c.assignments.begin(), c.assignments.end());
+        const Result result = onLine(args);
+        EXPECT_EQ(result.status, 0) << c.assignments.back() << "\n" << result.err;
+        if (!c.held.empty()) {
+            EXPECT_TRUE(holds(result.out, c.held)) << c.assignments.back();
+        }
+        const Result saved = onLine({"save", file("after.json").string()});
+        EXPECT_EQ(saved.status, 0);
+        EXPECT_FALSE(holds(saved.err, "would not load")) << c.assignments.back();
+        EXPECT_EQ(onLine({"load", file("after.json").string(), "--dry-run"}).status, 0) << c.assignments.back();
+    }
 }
 
 }  // namespace

@@ -80,13 +80,13 @@ TEST_F(EchoLine, ALearntLineFindsEveryKindOfReplyBehindItsEcho) {
     EXPECT_TRUE(bus.lastExchange().echoSkipped);
 }
 
-TEST_F(EchoLine, TheEchoAloneIsNoReplyAndCostsOneInterByteGap) {
+// The echo is not the reply: the reply behind it is waited for under its own time limit, not under the
+// inter-byte limit that follows the echo's last byte (an instrument may take longer than that to begin).
+TEST_F(EchoLine, TheEchoAloneIsNoReplyAndTheReplyKeepsItsOwnTimeLimit) {
     learn();
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(exchange(kWrite5, {ReplyStep{kWrite5}}), kNoReply);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, port.readTimeouts().forCount(8).total);
     EXPECT_EQ(bus.lastExchange().outcome, Outcome::noReply);
-    EXPECT_EQ(bus.lastExchange().readEnd, ReadEnd::gap);
+    EXPECT_EQ(bus.lastExchange().readEnd, ReadEnd::timeLimit);
 }
 
 TEST_F(EchoLine, AFirstReadAnsweredOnlyByItsEchoTeachesTheLineToo) {
