@@ -13,12 +13,6 @@
 namespace k54 {
 namespace {
 
-constexpr std::string_view kParameterLists[] = {"Mod_B", "Sch_B", "Mcj_B", "Ufp_B", "Brn_B", "Rng_B",
-                                                "Ind_B", "Ndt_B", "Lt__B", "Lp__B", "La__B", "Ld__B",
-                                                "Rl1_B", "Rl2_B", "Out_B", "Sqr_B", "Ien_B", "Ptr_B"};
-constexpr std::string_view kParameterEdits[] = {"rLn_E", "Us1_E", "Gs1_E", "Us2_E", "Gs2_E",
-                                                "Dpl_E", "Dph_E", "Iol_E", "Ioh_E", "Icd_E"};
-
 std::vector<Wire> buildWiring() {
     using W = WindowEvents;
     std::vector<Wire> wires{

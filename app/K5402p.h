@@ -2,6 +2,7 @@
 // The window's event handlers. Each forwards to one configuration operation and does nothing else;
 // the Qt window Tk54 and the in-memory window of the tests both inherit them, and both route events
 // to them through the one wiring table below.
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -9,6 +10,13 @@
 #include "form/KeyCodes.h"
 
 namespace k54 {
+
+// The lists and fields that hold a parameter of the instrument: a change or a commit writes it.
+inline constexpr std::array<std::string_view, 18> kParameterLists{"Mod_B", "Sch_B", "Mcj_B", "Ufp_B", "Brn_B", "Rng_B",
+                                                                  "Ind_B", "Ndt_B", "Lt__B", "Lp__B", "La__B", "Ld__B",
+                                                                  "Rl1_B", "Rl2_B", "Out_B", "Sqr_B", "Ien_B", "Ptr_B"};
+inline constexpr std::array<std::string_view, 10> kParameterEdits{"rLn_E", "Us1_E", "Gs1_E", "Us2_E", "Gs2_E",
+                                                                  "Dpl_E", "Dph_E", "Iol_E", "Ioh_E", "Icd_E"};
 
 // DropDown: the operator opens a list (its items are about to show).
 enum class EventKind { Create, Activate, Click, Change, Enter, Exit, KeyDown, KeyPress, Timer, DropDown };

@@ -59,6 +59,9 @@ public:
     // again (k54ctl after a stop signal: the exchange in progress ends, no further request goes out).
     void setSendGate(std::function<bool()> gate);
     bool stopped() const { return stopped_; }
+    // Lets a channel stopped by its hook send and wait again (the next operation after a stop the
+    // operator asked for); a channel not stopped is left as it is.
+    void resume() { stopped_ = false; }
     // Drops DTR and closes; harmless when not open.
     void close();
     bool isOpen() const;

@@ -3,6 +3,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "config/operations/ConfigReadWrite.h"
+#include "form/KeyCodes.h"
+
 namespace k54 {
 
 HeadlessForm::HeadlessForm(bool reactivatesAfterBox) : reactivatesAfterBox_(reactivatesAfterBox) {
@@ -39,45 +42,92 @@ void HeadlessForm::raise(EventKind kind, std::string_view name, int key) {
 
 int HeadlessForm::raiseKey(EventKind kind, std::string_view name, int key) {
     Event e{name, kindOf(name), key};
-    ++handlersRunning_;
-    if (sink_) sink_(kind, e);
-    if (--handlersRunning_ == 0) {
-        stopAsked_ = false;
-        if (std::exchange(closing_, false)) closed_ = true;
-        for (const auto& type : std::exchange(typedAhead_, {})) type();
+    // An event raised while the operator acts during a wait is the operator's; any other raised while
+    // busy is the operation's own change.
+    const Origin origin = waiting_ ? Origin::Operator : Origin::Operation;
+    switch (routeEvent(kind, name, key, busy(), origin)) {
+        case Route::Now:
+            if (sink_) sink_(kind, e);
+            return e.key;
+        case Route::Operation:
+            runOperation(kind, e);
+            return e.key;
+        case Route::After:
+            afterwards_.push_back([this, kind, control = std::string(name), key] {
+                Event later{control, kindOf(control), key};
+                if (sink_) sink_(kind, later);
+            });
+            return 0;
+        case Route::Leave:
+            leave();
+            return 0;
+        case Route::Stop:
+        case Route::Refused:
+            return 0;
     }
-    return e.key;
+    return 0;
+}
+
+void HeadlessForm::runOperation(EventKind kind, Event& e) {
+    operation_.begin();
+    writesConfiguration_ = writesConfiguration(kind, e.sender);
+    if (operationBegins_) operationBegins_();
+    if (sink_) sink_(kind, e);
+    while (!afterwards_.empty()) {
+        const auto next = std::move(afterwards_.front());
+        afterwards_.erase(afterwards_.begin());
+        next();
+    }
+    const bool left = operation_.leaving();
+    operation_.end();
+    if (left) closed_ = true;
 }
 
 bool HeadlessForm::keepWaiting() {
-    if (closing_) return false;
-    waiting_ = true;
-    if (whileWaiting_) whileWaiting_();
-    waiting_ = false;
-    return !closing_;
+    if (!waiting_) {
+        waiting_ = true;
+        if (whileWaiting_) whileWaiting_();
+        waiting_ = false;
+    }
+    return operation_.keepWaiting();
 }
 
-bool HeadlessForm::held() {
-    if (!waiting_) return false;
-    ++heldInputs_;
-    return true;
+bool HeadlessForm::passes(Input input, std::string_view control, KeyRole key) {
+    if (!busy()) return true;
+    switch (routeBusyInput(input, control, key, entered_)) {
+        case Route::Now:
+            return true;
+        case Route::Stop:
+            operation_.askStop();
+            return false;
+        case Route::Leave:
+            leave();
+            return false;
+        case Route::Operation:
+        case Route::After:
+        case Route::Refused:
+            break;
+    }
+    ++refusedInputs_;
+    return false;
 }
 
-bool HeadlessForm::keptForLater(std::function<void()> type) {
-    if (!waiting_) return false;
-    typedAhead_.push_back(std::move(type));
-    return true;
+void HeadlessForm::leave() {
+    if (!operation_.running()) {
+        closed_ = true;
+        return;
+    }
+    if (operation_.leaving()) return;
+    if (writesConfiguration_ && !askYesNo(leaveQuestion(panelText(kProgressPanel)), "Подтвердите")) return;
+    operation_.askLeave();
 }
 
 void HeadlessForm::operatorPressesEscape() {
-    if (waiting_) stopAsked_ = true;
+    passes(Input::Key, focused_, KeyRole::Escape);
 }
 
 void HeadlessForm::operatorCloses() {
-    if (handlersRunning_ > 0)
-        closing_ = true;
-    else
-        closed_ = true;
+    if (passes(Input::Close, kWindowName, KeyRole::Other)) closed_ = true;
 }
 
 bool HeadlessForm::hasControl(std::string_view name) const {
@@ -210,7 +260,7 @@ void HeadlessForm::setTimerEnabled(std::string_view name, bool enabled) {
 // A box takes the window's activation: the focused field loses the focus only for the box's time, so
 // it is not left. A window that is closing shows none (a question is answered No, a dialog cancelled).
 bool HeadlessForm::recordBox(BoxKind kind, std::string_view text, std::string_view caption) {
-    if (closing_) return false;
+    if (operation_.leaving()) return false;
     boxes_.push_back({kind, std::string(text), std::string(caption)});
     active_ = false;
     boxClosed_ = true;
@@ -270,20 +320,20 @@ void HeadlessForm::settle() {
 }
 
 void HeadlessForm::operatorChooses(std::string_view list, int index) {
-    if (held()) return;
+    if (!passes(Input::Pointer, list, KeyRole::Other)) return;
     setItemIndex(list, index);
     raise(EventKind::Change, list);
     settle();
 }
 
 void HeadlessForm::operatorTypes(std::string_view field, std::string_view text) {
-    if (keptForLater([this, f = std::string(field), t = std::string(text)] { operatorTypes(f, t); })) return;
+    if (!passes(Input::Key, field, KeyRole::TextEdit)) return;
     setText(field, text);
     settle();
 }
 
 bool HeadlessForm::operatorTypesChar(std::string_view field, int character) {
-    if (keptForLater([this, f = std::string(field), character] { operatorTypesChar(f, character); })) return true;
+    if (!passes(Input::Key, field, character == kKeyEnter ? KeyRole::Commit : KeyRole::TextEdit)) return false;
     const int passed = raiseKey(EventKind::KeyPress, field, character);
     if (passed == 0) {
         settle();
@@ -304,7 +354,7 @@ bool HeadlessForm::operatorTypesChar(std::string_view field, int character) {
 // focus-out handler takes the activation, and the new control's focus-in then waits for the window
 // to be activated again.
 void HeadlessForm::focus(std::string_view control) {
-    if (held()) return;
+    if (!passes(Input::Pointer, control, KeyRole::Other)) return;
     if (focused_ == control) return;
     const std::string left = std::exchange(focused_, std::string(control));
     if (active_ && !left.empty() && entered_ == left) {
@@ -323,17 +373,13 @@ void HeadlessForm::leaveFocus() {
 }
 
 void HeadlessForm::pressKey(std::string_view control, int virtualKey) {
-    if (keptForLater([this, c = std::string(control), virtualKey] { pressKey(c, virtualKey); })) return;
+    if (!passes(Input::Key, control, virtualKey == kKeyEnter ? KeyRole::Commit : KeyRole::Other)) return;
     raise(EventKind::KeyDown, control, virtualKey);
     settle();
 }
 
 void HeadlessForm::click(std::string_view control) {
-    if (waiting_ && control == "DemoExit") {  // «Выход» ends the wait as the close box does
-        operatorCloses();
-        return;
-    }
-    if (held()) return;
+    if (!passes(Input::Pointer, control, KeyRole::Other)) return;
     State& s = state(control);
     if (s.kind == ControlKind::CheckBox) {
         setChecked(control, !s.checked);  // raises the click
@@ -345,15 +391,15 @@ void HeadlessForm::click(std::string_view control) {
 }
 
 void HeadlessForm::operatorOpensList(std::string_view list) {
-    if (held()) return;
+    if (!passes(Input::Pointer, list, KeyRole::Other)) return;
     raise(EventKind::DropDown, list);
     settle();
 }
 
 bool HeadlessForm::fireTimer(std::string_view timer) {
     if (!state(timer).enabled) return false;
-    // Only the display timers run while the line is waited on; the poll's next tick comes after.
-    if (waiting_ && timer != "TimerReal" && timer != "Timer_Mgr") return false;
+    // Only the display timers run during an operation; a poll that falls due is skipped.
+    if (busy() && routeEvent(EventKind::Timer, timer, 0, true, Origin::Operator) == Route::Refused) return false;
     raise(EventKind::Timer, timer);
     settle();
     return true;
@@ -368,6 +414,7 @@ HeadlessWindow::HeadlessWindow(cPort& port, mBus& bus, k54L& state, const System
     : form(reactivatesAfterBox), events(port, bus, state, form, system) {
     form.setEventSink([this](EventKind kind, Event& e) { return events.raise(kind, e); });
     port.setWaitHook([this] { return form.keepWaiting(); });
+    form.setOperationBegins([&port] { port.resume(); });
 }
 
 HeadlessWindow::~HeadlessWindow() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/K5402p.h"
+#include "app/WhileBusy.h"
 #include "app/WindowLayout.h"
 #include "form/Form.h"
 
@@ -83,7 +84,7 @@ public:
     std::optional<std::string> chooseFileToSave(std::string_view caption, std::string_view suggestedName) override;
     std::optional<std::string> chooseFileToOpen(std::string_view caption) override;
     void closeWindow() override { closed_ = true; }
-    bool stopRequested() const override { return stopAsked_ || closing_; }
+    bool stopRequested() const override { return operation_.stopAsked(); }
 
     // --- the operator and the event loop, as tests drive them ---
     void create();    // the window has been built
@@ -102,16 +103,20 @@ public:
     // The next file dialog's answer: a path, or nothing for Cancel.
     void answerNextFileDialog(std::optional<std::string> path) { fileAnswers_.push_back(std::move(path)); }
 
-    // --- the line's waits, under the Qt window's rules: while the line is waited on, the operator's
-    // clicks are refused (they do nothing) and the keys typed are kept and typed once the work has ended,
-    // display timers still run, Esc asks the work to stop, and closing the window gives up the wait and
-    // closes once the work has unwound ---
+    // --- operations, under the rules both windows keep (app/WhileBusy.h): the window runs each in place,
+    // and the operator acts during its waits on the line. Meanwhile input that would start an exchange or
+    // change a parameter is refused (it does nothing, then or later), keys that only edit the field being
+    // edited type, display timers run, Esc asks the operation to stop, and closing the window (the close
+    // box, «Выход») gives the operation up and closes once it has unwound ---
     // What the operator does during each wait (the channel's hook calls it, at least every 10 ms).
     void setWhileWaiting(std::function<void()> act) { whileWaiting_ = std::move(act); }
+    // Told as each operation begins (the window lets a channel that a stop stopped work again).
+    void setOperationBegins(std::function<void()> begins) { operationBegins_ = std::move(begins); }
     bool keepWaiting();  // the channel's wait hook
     void operatorPressesEscape();
-    void operatorCloses();                          // the close box
-    int heldInputs() const { return heldInputs_; }  // clicks refused while waiting
+    void operatorCloses();                                // the close box
+    int refusedInputs() const { return refusedInputs_; }  // inputs refused while an operation ran
+    bool busy() const { return operation_.running() || waiting_; }
 
     // --- what the operator saw ---
     const std::vector<std::string>& logLines() const { return log_; }
@@ -165,16 +170,20 @@ private:
     int beeps_ = 0, repaints_ = 0;
     bool closed_ = false;
     int trendWindowShown_ = 0;
-    std::function<void()> whileWaiting_;
-    std::vector<std::function<void()>> typedAhead_;  // keys typed while waiting, to type once the work ends
-    int handlersRunning_ = 0;
-    int heldInputs_ = 0;
-    bool waiting_ = false, stopAsked_ = false, closing_ = false;
+    std::function<void()> whileWaiting_, operationBegins_;
+    OperationState operation_;
+    bool writesConfiguration_ = false;               // the operation running writes the whole configuration
+    std::vector<std::function<void()>> afterwards_;  // events that run once the operation has ended
+    int refusedInputs_ = 0;
+    bool waiting_ = false;
 
-    // True (and counted) when the operator's click is refused by a wait.
-    bool held();
-    // True when the keys are kept for later (then `type` runs once the work has ended).
-    bool keptForLater(std::function<void()> type);
+    // Runs the operation the event starts, then the events it left for afterwards.
+    void runOperation(EventKind kind, Event& e);
+    // Whether the operator's input acts: always when idle; while busy as the rules say (Esc and
+    // closing act here, a refusal is counted).
+    bool passes(Input input, std::string_view control, KeyRole key);
+    // «Выход» or the close box while busy: asked first during a write of the whole configuration.
+    void leave();
 };
 
 // The headless window: the model and its handlers, wired like the real one.

@@ -31,7 +31,7 @@ StopRequest stopOn(const Form& form) {
 bool readConfiguration(WindowSession& s) {
     RegisterImage image{};
     if (instrumentLink(s).readConfiguration(image) != 0) {
-        reportStatus(s.form, kReadFailed);
+        reportStatus(s.form, s.form.stopRequested() ? kReadStopped : kReadFailed);
         return false;
     }
     showRegisterImage(s, image);
@@ -91,6 +91,10 @@ void ParameterSends::finish() {
         s_.k.params.at(at).value = held_.at(at).value;
         showReadValue(s_, rowIndex);
     }
+    if (s_.form.stopRequested()) {
+        reportStatus(s_.form, kWriteStopped);
+        return;
+    }
     std::string line(kParameterWriteFailed);
     if (firstFailure_) line += " " + *firstFailure_;
     reportStatus(s_.form, line + "; " + std::string(kShownValueKept));
@@ -98,14 +102,20 @@ void ParameterSends::finish() {
 
 namespace {
 
-// Which rows a factory write that failed did and did not write, as a restore's lines say it.
-void logFactoryRows(WindowSession& s, const FactoryWriteReport& report) {
+// The rows a factory write wrote (its report's first) and did not.
+std::pair<std::vector<int>, std::vector<int>> factoryRows(const FactoryWriteReport& report) {
     std::vector<int> written, unwritten;
     for (int r = 0; r < kParamCount; ++r) {
         const bool refused = std::ranges::find(report.refused, r) != report.refused.end();
         const std::optional<int> firstUnsent = report.unanswered ? report.unanswered : report.stoppedAt;
         (refused || (firstUnsent && r >= *firstUnsent) ? unwritten : written).push_back(r);
     }
+    return {written, unwritten};
+}
+
+// Which rows a factory write that failed or stopped did and did not write, as a restore's lines say it.
+void logFactoryRows(WindowSession& s, const FactoryWriteReport& report) {
+    const auto [written, unwritten] = factoryRows(report);
     s.form.appendLog("Записано параметров: " + std::to_string(written.size()) + " (" + keyList(written) + ")");
     s.form.appendLog("Не записаны: " + keyList(unwritten));
 }
@@ -119,8 +129,17 @@ FactoryWriteReport writeFactoryConfiguration(WindowSession& s) {
     const FactoryWriteReport report = writeFactoryValues(link, progressOn(s.form), stopOn(s.form));
     s.form.setPanelText(kProgressPanel, "");
     if (!report.allWritten()) logFactoryRows(s, report);
-    reportStatus(s.form, report.allWritten() ? kWriteDone : kWriteFailed);
+    if (report.allWritten())
+        reportStatus(s.form, kWriteDone);
+    else
+        reportStatus(s.form, s.form.stopRequested() ? kWriteStopped : kWriteFailed);
     return report;
+}
+
+void showWrittenRows(WindowSession& s, const std::vector<int>& rows, const RegisterImage& target) {
+    RegisterImage image = registerImage(s.k.params, false);
+    for (const int r : rows) putInImage(image, s.k.row(r), valueInImage(target, s.k.row(r)));
+    showRegisterImage(s, image);
 }
 
 void confirmAndWriteFactory(WindowSession& s) {
@@ -130,9 +149,13 @@ void confirmAndWriteFactory(WindowSession& s) {
         return;
     }
     if (!backUpInstrument(s)) return;
-    // After a write that got no reply the read-back would only wait out its time-out on a silent line; after
-    // a stopped one it shows what the instrument now holds.
-    if (!writeFactoryConfiguration(s).unanswered) readConfiguration(s);
+    const FactoryWriteReport report = writeFactoryConfiguration(s);
+    // A stop ends the exchanges: the window shows the rows written with their factory values. After a write
+    // that got no reply the read-back would only wait out its time-out on a silent line.
+    if (s.form.stopRequested())
+        showWrittenRows(s, factoryRows(report).first, registerImage(s.k.params, true));
+    else if (!report.unanswered)
+        readConfiguration(s);
 }
 
 }  // namespace k54

@@ -23,6 +23,9 @@ inline constexpr int kStatusPanel = 3;
 inline constexpr std::string_view kWriteDone = "Запись завершена!";
 inline constexpr std::string_view kWriteFailed = "Ошибка записи конфигурации";
 inline constexpr std::string_view kShownValueKept = "в окне прежнее значение";
+// The operator stopped the work (Esc) or left: a stop, not a fault.
+inline constexpr std::string_view kWriteStopped = "Запись прервана";
+inline constexpr std::string_view kReadStopped = "Чтение прервано";
 
 // The status bar's panel that tells how far a long write is («12 из 31», beside «Запись конфигурации в
 // прибор!!!»: the panel is 50 pixels wide); empty otherwise.
@@ -70,13 +73,17 @@ private:
     std::optional<std::string> firstFailure_;  // "US_2: прибор не ответил"
 };
 
+// After a write the operator stopped: the rows written show what they now hold (`target`'s values), the
+// others stay as shown. No read follows, since a stop ends the operation's exchanges.
+void showWrittenRows(WindowSession& s, const std::vector<int>& rows, const RegisterImage& target);
+
 // Sends every row's factory value; where a write failed, the log says which rows were and were not
 // written.
 FactoryWriteReport writeFactoryConfiguration(WindowSession& s);
 
 // The "Исходная" button: asks, backs the instrument's configuration up, then writes the factory
-// configuration and reads it back (not after a write that got no reply). Without a backup nothing is
-// written.
+// configuration and reads it back (not after a write that got no reply, nor after a stop). Without a backup
+// nothing is written.
 void confirmAndWriteFactory(WindowSession& s);
 
 }  // namespace k54

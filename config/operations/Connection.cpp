@@ -115,6 +115,10 @@ bool checkDeviceVersion(WindowSession& s) {
     s.form.repaintStatusBar();
     FirmwareVersion version;
     if (instrumentLink(s).readFirmware(version) != 0) {
+        if (s.form.stopRequested()) {
+            reportStatus(s.form, kConnectStopped);
+            return false;
+        }
         reportStatus(s.form, "Прибор не подключен");
         s.form.appendLog(kCheckTheLine);
         return false;

@@ -13,6 +13,8 @@ namespace k54 {
 inline constexpr std::string_view kConfiguratorVersion = "v.1.06.0000";
 // What the log adds when no instrument answers the firmware check: the usual causes.
 inline constexpr std::string_view kCheckTheLine = "Проверьте скорость, адрес прибора и подключение линии";
+// The operator stopped the search (Esc) before the instrument answered.
+inline constexpr std::string_view kConnectStopped = "Подключение прервано";
 
 void listSerialPorts(WindowSession& s);
 // The operator opens the port list: while no port is held, the list is made anew (an adapter plugged

@@ -49,8 +49,10 @@ void warnIfNotLoadable(WindowSession& s, const SavedConfiguration& saved) {
 
 // After a restore the pages show what the instrument holds: its read-back, or a fresh read where the
 // restore stopped at a refused write (a silent instrument would only time out once more).
-void showInstrumentAfter(WindowSession& s, const RestoreReport& report) {
-    if (report.readBack)
+void showInstrumentAfter(WindowSession& s, const RestoreReport& report, const RegisterImage& target) {
+    if (s.form.stopRequested() && !report.readBack)
+        showWrittenRows(s, report.written, target);  // a stop ends the exchanges: no read follows
+    else if (report.readBack)
         showRegisterImage(s, *report.readBack);
     else if (report.outcome == RestoreOutcome::Stopped ||
              (report.outcome == RestoreOutcome::WriteFailed && report.modbusResult != kNoReply))
@@ -117,8 +119,11 @@ void loadConfigurationFromFile(WindowSession& s) {
     s.form.setPanelText(kProgressPanel, "");
     for (const std::string& line : restoreLines(report)) s.form.appendLog(line);
     if (report.outcome == RestoreOutcome::Restored) s.form.appendLog("Конфигурация загружена: " + *path);
-    reportStatus(s.form, report.outcome == RestoreOutcome::Restored ? kWriteDone : kWriteFailed);
-    showInstrumentAfter(s, report);
+    if (report.outcome == RestoreOutcome::Restored)
+        reportStatus(s.form, kWriteDone);
+    else
+        reportStatus(s.form, s.form.stopRequested() ? kWriteStopped : kWriteFailed);
+    showInstrumentAfter(s, report, file->registers);
 }
 
 bool backUpInstrument(WindowSession& s) {

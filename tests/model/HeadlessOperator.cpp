@@ -27,7 +27,7 @@ public:
         HeadlessForm& f = rig_.form();
         f.clearBoxes();
         tickedMeasurement_ = false;
-        heldBefore_ = f.heldInputs();
+        heldBefore_ = f.refusedInputs();
         meddled_ = 0;
         f.setWhileWaiting([this, meddle = a.meddle] {
             if (meddle != Meddle::None && meddled_ == 0) meddled_ = tryDuringAWait(meddle);
@@ -45,9 +45,9 @@ public:
         if (tickedMeasurement_ && f.text("sUnt") != unitOf(model.value(0)))
             problems.push_back("(d) the live value's unit is '" + f.text("sUnt") + "'");
         if (f.closed()) problems.push_back("(d) the window closed");
-        if (f.heldInputs() - heldBefore_ != meddled_)
+        if (f.refusedInputs() - heldBefore_ != meddled_)
             problems.push_back("(h) " + std::to_string(meddled_) + " inputs tried during a wait, " +
-                               std::to_string(f.heldInputs() - heldBefore_) + " held");
+                               std::to_string(f.refusedInputs() - heldBefore_) + " refused");
     }
 
 private:
