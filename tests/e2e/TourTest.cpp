@@ -41,6 +41,7 @@ struct Stage {
         rig.choose("Com_B", QStringLiteral("COM%1").arg(kPort));
         rig.choose("Spd_B", QStringLiteral("115200"));
         QTest::mouseClick(rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+        rig.settle();
     }
     bool looksConnected() const {
         return rig.widget<QPushButton>("ConnectCom")->text() == "Отключить" &&
@@ -76,9 +77,12 @@ struct Stage {
         showPageOf(edit);
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
+        rig.settle();  // leaving the field before commits it; keys typed meanwhile would be dropped
         edit->selectAll();
         QTest::keyClicks(edit, typed);
+        rig.settle();
         QTest::keyClick(edit, Qt::Key_Return);
+        rig.settle();
     }
     void showPageOf(QWidget* w) {
         auto* pages = rig.widget<QTabWidget>("PageControl_Ker5400_2");
@@ -111,7 +115,7 @@ private slots:
         Stage s;
         s.connect();
         QVERIFY(s.looksConnected());
-        QCOMPARE(s.rig.window.panelText(0), std::string("v.1.90.0013"));
+        QCOMPARE(s.rig.window.form().panelText(0), std::string("v.1.90.0013"));
         QCOMPARE(s.rig.logLines().mid(0, 2), (QStringList{"Поиск на Com5. Ждите!", "Прибор подключен Com5."}));
         // The factory configuration the instrument holds, on every page.
         QCOMPARE(s.text("Mod_B"), QStringLiteral("Сопротивление 0...320 Ом (R)"));
@@ -127,9 +131,11 @@ private slots:
         s.screenshot("connected-display", 2);
 
         QTest::mouseClick(s.rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+        s.rig.settle();
         QVERIFY(s.looksDisconnected());
         QCOMPARE(s.rig.logLines().last(), QStringLiteral("Прибор отключен Com5 свободен."));
         QTest::mouseClick(s.rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+        s.rig.settle();
         QVERIFY(s.looksConnected());
     }
 
@@ -168,8 +174,10 @@ private slots:
         s.showPageOf(hysteresis);
         hysteresis->setFocus();
         QTRY_VERIFY(hysteresis->hasFocus());
+        s.rig.settle();
         hysteresis->selectAll();
         QTest::keyClicks(hysteresis, "1,5");
+        s.rig.settle();
         s.rig.widget<QLineEdit>("Gs2_E")->setFocus();
         QTRY_COMPARE(s.countRequests(mark, "01 10 00 21 00 02 04 00 00 00 0F"), 1);
         QCOMPARE(hysteresis->text(), QStringLiteral("1.5"));
@@ -184,12 +192,14 @@ private slots:
         std::size_t mark = s.traceMark();
         const auto no = test::answerNextBox(QMessageBox::No);
         QTest::mouseClick(s.rig.widget<QPushButton>("Source"), Qt::LeftButton);
+        s.rig.settle();
         QCOMPARE(*no, QStringLiteral("Запись заводской кофигурации"));
         QVERIFY(s.requestsFrom(mark).isEmpty());
 
         mark = s.traceMark();
         test::answerNextBox(QMessageBox::Yes);
         QTest::mouseClick(s.rig.widget<QPushButton>("Source"), Qt::LeftButton);
+        s.rig.settle();
         QCOMPARE(s.requestsFrom(mark).size(), 34);  // the backup's two reads, 31 writes, the read back
         QCOMPARE(s.rig.widget<QProgressBar>("Bar_S")->value(), 100);
         QVERIFY(s.rig.logLines().contains("Запись завершена!"));
@@ -204,15 +214,17 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QTest::mouseClick(s.rig.widget<QCheckBox>("Mgr_En"), Qt::LeftButton);
+        s.rig.settle();
         QTRY_VERIFY_WITH_TIMEOUT(s.countRequests(mark, "01 03 00 3C 00 02") >= 3, 3000);
         QVERIFY(clock.elapsed() >= 1000);  // three polls half a second apart
         QVERIFY(s.text("sMgr").trimmed().toDouble() >= 0.0);
         QCOMPARE(s.text("sUnt"), QStringLiteral("Ом"));
-        QTRY_VERIFY_WITH_TIMEOUT(s.rig.window.colour("Mgr_Id") == kLampGreen, 2000);
-        QTRY_VERIFY_WITH_TIMEOUT(s.rig.window.colour("Mgr_Id") == kButtonFace, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.rig.window.form().colour("Mgr_Id") == kLampGreen, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(s.rig.window.form().colour("Mgr_Id") == kButtonFace, 2000);
         s.screenshot("measuring", 1);
 
         QTest::mouseClick(s.rig.widget<QCheckBox>("Mgr_En"), Qt::LeftButton);
+        s.rig.settle();
         QCOMPARE(s.text("sMgr"), QStringLiteral(" "));
         const int polls = s.countRequests(mark, "01 03 00 3C 00 02");
         QTest::qWait(1200);
@@ -225,11 +237,12 @@ private slots:
         Stage s;
         s.connect();
         QVERIFY(s.looksConnected());
-        QStringList shown;  // the value after each poll, in order: this runs after the window's own poll
-        connect(s.rig.window.findChild<QTimer*>(QStringLiteral("Timer_ReadMg")), &QTimer::timeout, this,
-                [&] { shown << s.text("sMgr"); });
+        QStringList shown;  // the value after each poll, in order: told once each poll has ended
+        connect(&s.rig.window, &Tk54::operationEnded, this, [&] { shown << s.text("sMgr"); });
         QTest::mouseClick(s.rig.widget<QCheckBox>("Mgr_En"), Qt::LeftButton);
+        s.rig.settle();
         QTest::mouseClick(s.rig.widget<QPushButton>("Mgr_Trend"), Qt::LeftButton);
+        s.rig.settle();
         TrendWindow* trend = test::shownTrendWindow();
         QVERIFY(trend);
         QVERIFY(s.rig.widget<QCheckBox>("Mgr_En")->isChecked());  // the main window polls on
@@ -256,6 +269,7 @@ private slots:
         auto* record = trend->findChild<QPushButton*>(QStringLiteral("TrendRecord"));
         test::answerNextFileDialog(file);
         QTest::mouseClick(record, Qt::LeftButton);
+        s.rig.settle();
         QCOMPARE(record->text(), QStringLiteral("Стоп"));
         const int from = shown.size();
         QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= from + 10, 10000);
@@ -263,6 +277,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!s.rig.widget<QCheckBox>("Mgr_En")->isChecked(), 3000);
         QCOMPARE(test::labelText(trend, "TrendState"), QStringLiteral("Измерение выключено"));
         QTest::mouseClick(record, Qt::LeftButton);
+        s.rig.settle();
         QCOMPARE(record->text(), QStringLiteral("Запись…"));
 
         QFile csv(file);
@@ -285,9 +300,11 @@ private slots:
         QTRY_VERIFY(field->hasFocus());
         field->selectAll();
         QTest::keyClicks(field, "42");
+        s.rig.settle();
         std::size_t mark = s.traceMark();
         const auto question = test::answerNextBox(QMessageBox::Yes);
         QTest::keyClick(field, Qt::Key_Return);
+        s.rig.settle();
         QCOMPARE(*question, QStringLiteral("Записать пароль?"));
         QCOMPARE(s.requestsFrom(mark).value(0).left(17), QStringLiteral("01 06 00 17 00 2A"));
         QCOMPARE(s.rig.logLines().last(), QStringLiteral("Установлен сервисный пароль0042"));
@@ -296,6 +313,7 @@ private slots:
         mark = s.traceMark();
         test::answerNextBox(QMessageBox::Yes);
         QTest::mouseClick(s.rig.widget<QPushButton>("Psw_Reset"), Qt::LeftButton);
+        s.rig.settle();
         QCOMPARE(s.requestsFrom(mark).value(0).left(17), QStringLiteral("01 06 00 17 00 00"));
         QCOMPARE(s.rig.logLines().last(), QStringLiteral("Пароль обнулен"));
     }
@@ -316,6 +334,7 @@ private slots:
         s.sim.control("fault exception=4");
         test::answerNextBox(QMessageBox::Yes);
         QTest::mouseClick(s.rig.widget<QPushButton>("Source"), Qt::LeftButton);
+        s.rig.settle();
         // The backup's read is refused: nothing is written.
         QCOMPARE(s.rig.logLines().mid(s.rig.logLines().size() - 2),
                  (QStringList{"Ошибка чтения конфигурации", "Запись не выполнена: нет резервной копии"}));
@@ -330,14 +349,17 @@ private slots:
 
         s.sim.control("clear");
         QTest::mouseClick(s.rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+        s.rig.settle();
         QVERIFY(s.looksConnected());
         QTest::mouseClick(s.rig.widget<QCheckBox>("Mgr_En"), Qt::LeftButton);
+        s.rig.settle();
         const std::size_t mark = s.traceMark();
         QTRY_VERIFY_WITH_TIMEOUT(s.countRequests(mark, "01 03 00 3C 00 02") >= 1, 2000);
         s.sim.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!s.rig.widget<QCheckBox>("Mgr_En")->isChecked(), 10000);
         QCOMPARE(s.text("sMgr"), QStringLiteral(" "));
         QTest::mouseClick(s.rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+        s.rig.settle();
         QVERIFY(s.looksDisconnected());
     }
 };

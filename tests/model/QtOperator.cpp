@@ -57,10 +57,11 @@ public:
         if (!QTest::qWaitForWindowActive(&rig_.window)) throw std::runtime_error("the window did not become active");
         rig_.choose("Com_B", QStringLiteral("COM%1").arg(setup.sim.portNumber()));
         QTest::mouseClick(widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+        rig_.settle();
         if (!rig_.state.hasLinkFlags(kLinkConnected)) throw std::runtime_error("the Qt window did not connect");
     }
 
-    const Form& form() const override { return rig_.window; }
+    const Form& form() const override { return rig_.window.form(); }
     const std::vector<std::string>& boxes() const override { return answerer_.texts(); }
 
     // The action alone: what it tries during a wait (a.meddle) is the headless window's to try; the Qt
@@ -137,6 +138,7 @@ private:
         const std::size_t boxes = answerer_.texts().size();
         input();
         QCoreApplication::processEvents();
+        if (!rig_.settle()) throw std::runtime_error("an operation did not end");
         if (reactivates_ && answerer_.texts().size() > boxes) {
             rig_.window.activateWindow();
             if (!QTest::qWaitForWindowActive(&rig_.window)) throw std::runtime_error("the window was not activated");
@@ -170,7 +172,10 @@ private:
         auto* list = widget<QComboBox>(name);
         click<QComboBox>(name);
         QAbstractItemView* view = list->view();
-        if (!view->isVisible()) throw std::runtime_error("the popup of " + name + " did not open");
+        if (!view->isVisible())
+            throw std::runtime_error("the popup of " + name + " did not open" + (rig_.window.busy() ? " (busy)" : "") +
+                                     (QApplication::activeModalWidget() ? " (a box)" : "") +
+                                     (list->isVisible() ? "" : " (hidden)") + (list->isEnabled() ? "" : " (disabled)"));
         view->setCurrentIndex(list->model()->index(item, 0));
         step([view] { QTest::keyClick(view, Qt::Key_Return); });
     }

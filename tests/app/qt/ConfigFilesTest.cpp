@@ -25,9 +25,13 @@ struct Stage {
         if (!QTest::qWaitForWindowExposed(&rig.window)) return false;
         rig.choose("Com_B", QStringLiteral("COM%1").arg(kPort));
         QTest::mouseClick(rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+        rig.settle();
         return !rig.widget<QWidget>("Config")->isHidden();
     }
-    void click(const char* button) { QTest::mouseClick(rig.widget<QPushButton>(button), Qt::LeftButton); }
+    void click(const char* button) {
+        QTest::mouseClick(rig.widget<QPushButton>(button), Qt::LeftButton);
+        rig.settle();
+    }
     QString listText(const char* list) const { return rig.widget<QComboBox>(list)->currentText(); }
 
     test::SimInstrument sim;

@@ -27,6 +27,7 @@ void rollWheel(QWidget* widget, bool down = true) {
 bool connectTo(test::QtWindowRig& rig, int port) {
     rig.choose("Com_B", QStringLiteral("COM%1").arg(port));
     QTest::mouseClick(rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+    rig.settle();
     return rig.state.hasLinkFlags(kLinkConnected);
 }
 
@@ -61,6 +62,7 @@ private slots:
         const int item = precision->currentIndex();
         rollWheel(precision, item + 1 < precision->count());
         QVERIFY(precision->currentIndex() != item);
+        QVERIFY(rig.settle());
         const QStringList writes = writesFrom(sim, mark);
         QCOMPARE(writes.size(), 1);
         QVERIFY2(writes[0].startsWith(QStringLiteral("01 06 00 04")), qPrintable(writes[0]));  // register 4: UF
@@ -76,6 +78,7 @@ private slots:
         QVERIFY(connectTo(rig, kPort));
         auto* ports = rig.widget<QComboBox>("Com_B");
         QTest::mouseClick(rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);  // «Отключить»
+        rig.settle();
         QVERIFY(ports->isEnabled());
 
         std::filesystem::remove(sim.linkPath());

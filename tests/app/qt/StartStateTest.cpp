@@ -152,9 +152,9 @@ private slots:
     void aLongStatusMessageTakesTheBarsFreeRoom() {
         auto* line = rig_->widget<QLabel>("StatusPanel3");
         const std::string message = "Файл не принят, в прибор ничего не записано";
-        reportStatus(rig_->window, message);
+        reportStatus(rig_->window.form(), message);
         QVERIFY(line->width() >= line->fontMetrics().horizontalAdvance(line->text()));
-        reportStatus(rig_->window, "Ждите");
+        reportStatus(rig_->window.form(), "Ждите");
         QTRY_COMPARE(line->width(), 120);
     }
 
@@ -219,7 +219,7 @@ private slots:
         const int widths[] = {70, 50, 50, 120};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(rig_->widget<QLabel>(qPrintable(QStringLiteral("StatusPanel%1").arg(i)))->width(), widths[i]);
-        QCOMPARE(rig_->window.panelText(0), std::string("v.1.00.0001"));
+        QCOMPARE(rig_->window.form().panelText(0), std::string("v.1.00.0001"));
         auto* readMg = rig_->widget<QTimer>("Timer_ReadMg");
         auto* real = rig_->widget<QTimer>("TimerReal");
         auto* blink = rig_->widget<QTimer>("Timer_Mgr");
@@ -236,14 +236,15 @@ private slots:
     }
 
     void reportsGoToPanel3AndTheLog() {
-        reportStatus(rig_->window, "первая");
-        reportStatus(rig_->window, "вторая");
-        QCOMPARE(rig_->window.panelText(3), std::string("вторая"));
+        reportStatus(rig_->window.form(), "первая");
+        reportStatus(rig_->window.form(), "вторая");
+        QCOMPARE(rig_->window.form().panelText(3), std::string("вторая"));
         QCOMPARE(rig_->logLines().mid(rig_->logLines().size() - 2), (QStringList{"первая", "вторая"}));
         QTest::mouseClick(rig_->widget<QPushButton>("ClearMemo"), Qt::LeftButton);
+        rig_->settle();
         QVERIFY(rig_->logLines().isEmpty());
-        QCOMPARE(rig_->window.panelText(3), std::string("вторая"));
-        reportStatus(rig_->window, "одна");
+        QCOMPARE(rig_->window.form().panelText(3), std::string("вторая"));
+        reportStatus(rig_->window.form(), "одна");
         QCOMPARE(rig_->logLines(), QStringList{"одна"});
     }
 
@@ -289,15 +290,15 @@ private slots:
     }
 
     void textFromCodeRaisesChangeButListChoicesFromCodeDoNot() {
-        rig_->window.setText("Adr_E", "9");
+        rig_->window.form().setText("Adr_E", "9");
         QCOMPARE(rig_->state.slaveAddress, uint8_t{9});
-        rig_->window.setItemIndex("Spd_B", 6);
+        rig_->window.form().setItemIndex("Spd_B", 6);
         QCOMPARE(rig_->state.speedIndex, uint8_t{3});
         rig_->choose("Spd_B", "115200");
         QCOMPARE(rig_->state.speedIndex, uint8_t{6});
-        rig_->window.setChecked("Mgr_En", true);
+        rig_->window.form().setChecked("Mgr_En", true);
         QVERIFY(rig_->widget<QTimer>("Timer_ReadMg")->isActive());
-        rig_->window.setChecked("Mgr_En", false);
+        rig_->window.form().setChecked("Mgr_En", false);
         QVERIFY(!rig_->widget<QTimer>("Timer_ReadMg")->isActive());
     }
 
@@ -315,6 +316,7 @@ private slots:
             "Ошибка записи параметра US_1: прибор не подключен, запрос не отправлен; в окне прежнее значение");
         field->setText("12.3");
         QTest::keyClick(field, Qt::Key_Return);
+        rig_->settle();
         QCOMPARE(rig_->logLines().last(), notSent);
         QCOMPARE(field->text(), shown);
         QCOMPARE(rig_->state.row(row::Us1).value, held);
@@ -332,6 +334,7 @@ private slots:
         QTRY_VERIFY(field->hasFocus());
         field->selectAll();
         QTest::keyClicks(field, "4a-2");
+        rig_->settle();
         QCOMPARE(field->text().trimmed(), QStringLiteral("42"));
         field->selectAll();
         field->insert(QStringLiteral("-7x9"));  // pasted text keeps its digits only

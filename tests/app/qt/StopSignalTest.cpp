@@ -77,6 +77,7 @@ private slots:
             rig.choose("Com_B", QStringLiteral("COM%1").arg(kPort));
             rig.choose("Spd_B", QStringLiteral("115200"));
             QTest::mouseClick(rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+            rig.settle();
             QCOMPARE(rig.widget<QPushButton>("ConnectCom")->text(), QStringLiteral("Отключить"));
             QCOMPARE(exclusiveFlag(sim.devicePath()), 1);
 

@@ -42,19 +42,24 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&rig.window));
         rig.choose("Com_B", QStringLiteral("COM%1").arg(kPort));
         QTest::mouseClick(rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+        rig.settle();
         QVERIFY(rig.state.hasLinkFlags(kLinkConnected));
         const std::size_t connected = sim.traceLines().size();
 
         QTabBar* tabs = rig.widget<QTabWidget>("PageControl_Ker5400_2")->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());  // «Уставки»
+        rig.settle();
         auto* setpoint = rig.widget<QLineEdit>("Us2_E");
         auto* hysteresis = rig.widget<QLineEdit>("Gs2_E");
         QTest::mouseClick(setpoint, Qt::LeftButton);
+        rig.settle();
         QVERIFY(setpoint->hasFocus());
         selectAll(setpoint);
         QTest::keyClicks(setpoint, "abc");
+        rig.settle();
         const auto box = test::answerNextBox(QMessageBox::Ok);
         QTest::keyClick(setpoint, Qt::Key_Tab);
+        rig.settle();
         QCOMPARE(*box, QStringLiteral("Неверный формат числа"));
         if (windowManager) {
             rig.window.activateWindow();
@@ -67,7 +72,9 @@ private slots:
         // operator: select it, as one who replaces the value does.
         selectAll(hysteresis);
         QTest::keyClicks(hysteresis, "5");
+        rig.settle();
         QTest::keyClick(hysteresis, Qt::Key_Return);
+        rig.settle();
         QCOMPARE(writesFrom(sim, connected).size(), 1);
         QVERIFY2(writesFrom(sim, connected).value(0).startsWith("01 10 00 25 00 02 04 00 00 00 32"),
                  "registers 37-38 take 50");

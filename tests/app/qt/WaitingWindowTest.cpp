@@ -1,76 +1,163 @@
-// The real window while it waits on a silent instrument (the described 5 s after «Подключить»): it
-// paints, the operator's clicks do nothing, keys typed meanwhile are typed once the work has ended, and
-// the close box or «Выход» ends the wait and closes the window at once, with the port closed and free
-// for the next start.
+// The real window while an operation waits on a silent instrument (the described 5 s after «Подключить»):
+// the window's thread is free, so it paints and takes input at once; input that would start an exchange
+// or change a parameter does nothing, then or later; the status bar says what runs and how to stop it;
+// Esc gives the wait up and the window says so; the close box or «Выход» ends the wait and closes the
+// window at once, with the port closed and free for the next start.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include "serial/PlatformSerial.h"
+#include "tests/app/WhileBusyRules.h"
 #include "tests/app/qt/WindowRig.h"
 #include "tests/support/SimInstrument.h"
 
 using namespace k54;
 
+namespace {
+
+// Clicks «Подключить» and waits until the firmware read is on the line.
+void startConnecting(test::QtWindowRig& rig, const test::SimInstrument& sim) {
+    rig.choose("Com_B", QStringLiteral("COM5"));
+    QTest::mouseClick(rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+    QVERIFY(rig.window.busy());
+    QVERIFY(QTest::qWaitFor([&sim] { return !sim.requestsFrom(0).empty(); }, 2000));
+}
+
+// The Qt window's operator for the rules both windows keep: Qt Test's input to the widgets.
+class QtBusyOperator final : public test::BusyOperator {
+public:
+    explicit QtBusyOperator(const test::SimInstrument& sim) : sim_(sim), rig_(sim.portsDir()) {
+        QTest::qWaitForWindowExposed(&rig_.window);
+        rig_.choose("Com_B", QStringLiteral("COM%1").arg(sim.portNumber()));
+    }
+    const Form& form() const override { return rig_.window.form(); }
+    cPort& port() override { return rig_.port; }
+    void clickAndDuring(const char* control, const std::function<void()>& during) override {
+        const std::size_t mark = sim_.traceLines().size();
+        click(control);
+        QTest::qWaitFor([&] { return !sim_.requestsFrom(mark).empty(); }, 2000);
+        during();
+        QTest::qWaitFor([&] { return !busy() || closed(); }, 10000);
+    }
+    void click(const char* control) override { QTest::mouseClick(widget(control), Qt::LeftButton); }
+    void openList(const char* list) override {
+        click(list);
+        QTest::keyClick(widget(list), Qt::Key_Down);
+    }
+    void typeInto(const char* field, const char* keys) override { QTest::keyClicks(widget(field), keys); }
+    void pressEnter(const char* field) override { QTest::keyClick(widget(field), Qt::Key_Return); }
+    void pressEscape() override { QTest::keyClick(&rig_.window, Qt::Key_Escape); }
+    void closeBox() override { rig_.window.close(); }
+    bool closed() const override { return !rig_.window.isVisible(); }
+    bool busy() const override { return rig_.window.busy(); }
+
+private:
+    QWidget* widget(const char* name) const { return rig_.widget<QWidget>(name); }
+
+    const test::SimInstrument& sim_;
+    test::QtWindowRig rig_;
+};
+
+}  // namespace
+
 class WaitingWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void paintsHoldsClicksAndClosesAtOnce_data() {
+    // The rules both windows keep while an operation runs (the in-memory window runs the same suite).
+    void busyRules_data() {
+        QTest::addColumn<int>("rule");
+        const auto& rules = test::busyRules();
+        for (int i = 0; i < static_cast<int>(rules.size()); ++i)
+            QTest::newRow(rules[static_cast<std::size_t>(i)].name) << i;
+    }
+    void busyRules() {
+        QFETCH(int, rule);
+        test::SimInstrument sim(test::kBusyRuleSim, test::kBusyRulePort);
+        QtBusyOperator op(sim);
+        test::Problems problems;
+        test::busyRules().at(static_cast<std::size_t>(rule)).check(op, sim, problems);
+        QString said;
+        for (const std::string& problem : problems) said += QString::fromStdString(problem) + "\n";
+        QVERIFY2(problems.empty(), qPrintable(said));
+    }
+
+    void paintsRefusesInputAndClosesAtOnce_data() {
         QTest::addColumn<bool>("exitButton");
         QTest::newRow("close box") << false;
         QTest::newRow("«Выход»") << true;
     }
 
-    void paintsHoldsClicksAndClosesAtOnce() {
+    void paintsRefusesInputAndClosesAtOnce() {
         QFETCH(bool, exitButton);
         test::SimInstrument sim({"--fault", "silent"}, 5);
         test::QtWindowRig rig(sim.portsDir());
         QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
-        rig.choose("Com_B", QStringLiteral("COM5"));
-        int paints = 0;
-        test::EventCounter painted(rig.window, QEvent::Paint, paints);
-        int paintsWhileWaiting = -1;
-        QString speedWhileWaiting;
-        QElapsedTimer sinceClose;
         auto* setpoint = rig.widget<QLineEdit>("Us1_E");
         const QString setpointBefore = setpoint->text();
-        QString setpointWhileWaiting;
-        QTimer::singleShot(200, [&] {
-            paints = 0;
-            rig.window.update();
-            // A click on another control is refused: the factory question does not open.
-            QTest::mouseClick(rig.widget<QPushButton>("Source"), Qt::LeftButton);
-            // A key is kept for later.
-            QTest::keyClick(setpoint, Qt::Key_9);
-            setpointWhileWaiting = setpoint->text();
-        });
-        QTimer::singleShot(600, [&] {
-            paintsWhileWaiting = paints;
-            QVERIFY(!QApplication::activeModalWidget());
-            sinceClose.start();
-            if (exitButton)
-                QTest::mouseClick(rig.widget<QPushButton>("DemoExit"), Qt::LeftButton);
-            else
-                rig.window.close();
-        });
-        QElapsedTimer clickTook;
-        clickTook.start();
-        QTest::mouseClick(rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);  // returns when the work ends
-        QVERIFY(sinceClose.isValid());
+        startConnecting(rig, sim);
+        if (QTest::currentTestFailed()) return;
+
+        int paints = 0;
+        test::EventCounter painted(rig.window, QEvent::Paint, paints);
+        rig.window.update();
+        QVERIFY(QTest::qWaitFor([&paints] { return paints > 0; }, 1000));
+        // A click on another control does nothing: the factory question does not open, now or later.
+        QTest::mouseClick(rig.widget<QPushButton>("Source"), Qt::LeftButton);
+        QTest::mouseClick(rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);  // a double click's second
+        QVERIFY(!QApplication::activeModalWidget());
+        // Keys to a field that is not being edited do nothing.
+        QTest::keyClick(setpoint, Qt::Key_9);
+        QTest::keyClick(setpoint, Qt::Key_Return);
+        QCOMPARE(setpoint->text(), setpointBefore);
+        // The status bar says what runs and how to stop it.
+        auto* note = rig.window.findChild<QLabel*>(QStringLiteral("BusyNote"));
+        QVERIFY(note);
+        QTRY_VERIFY(note->isVisible());
+        QVERIFY(note->text().startsWith(QStringLiteral("Подключение")));
+        QVERIFY(note->text().endsWith(QStringLiteral("Esc — прервать")));
+
+        QElapsedTimer sinceClose;
+        sinceClose.start();
+        if (exitButton)
+            QTest::mouseClick(rig.widget<QPushButton>("DemoExit"), Qt::LeftButton);
+        else
+            rig.window.close();
+        QVERIFY(QTest::qWaitFor([&rig] { return !rig.window.isVisible(); }, 500));
         QVERIFY2(sinceClose.elapsed() < 500, qPrintable(QString::number(sinceClose.elapsed())));
-        QVERIFY(clickTook.elapsed() < 3000);  // not the 5 s the wait would take
-        QVERIFY(paintsWhileWaiting > 0);
-        QCOMPARE(setpointWhileWaiting, setpointBefore);
-        QTRY_COMPARE(setpoint->text(), setpointBefore + "9");
-        QVERIFY(QTest::qWaitFor([&rig] { return !rig.window.QWidget::isVisible(); }, 500));
+        QVERIFY(!rig.window.busy());
         QVERIFY(!rig.port.isOpen());
         cPort next(makePlatformSerialBackend(sim.portsDir()));
         QVERIFY(next.setup(5, 3));
         QCOMPARE(sim.requestsFrom(0).size(), std::size_t{1});  // the firmware read alone
+        QCOMPARE(setpoint->text(), setpointBefore);
+    }
+
+    // Esc gives the wait up soon after (well within 0.2 s of the grace the request in flight gets), the
+    // window says the search was stopped, and it is idle again: the next «Подключить» tries anew.
+    void escapeStopsTheWait() {
+        test::SimInstrument sim({"--fault", "silent"}, 5);
+        test::QtWindowRig rig(sim.portsDir());
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        startConnecting(rig, sim);
+        if (QTest::currentTestFailed()) return;
+        QElapsedTimer sinceEscape;
+        sinceEscape.start();
+        QTest::keyClick(&rig.window, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([&rig] { return !rig.window.busy(); }, 500));
+        QVERIFY2(sinceEscape.elapsed() < 500, qPrintable(QString::number(sinceEscape.elapsed())));
+        QCOMPARE(rig.logLines().last(), QStringLiteral("Подключение прервано"));
+        QVERIFY(rig.window.isVisible());
+        QVERIFY(!rig.window.findChild<QLabel*>(QStringLiteral("BusyNote"))->isVisible());
+
+        QTest::mouseClick(rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&sim] { return sim.requestsFrom(0).size() == 2; }, 2000));
+        QTest::keyClick(&rig.window, Qt::Key_Escape);
+        QVERIFY(rig.settle(2000));
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <ctime>
 #include <memory>
@@ -33,6 +34,11 @@ void QtWindowRig::choose(const char* list, const QString& itemText) {
     const int index = box->findText(itemText);
     box->setCurrentIndex(index);
     emit box->activated(index);
+    settle();
+}
+
+bool QtWindowRig::settle(int timeoutMs) {
+    return QTest::qWaitFor([this] { return !window.busy(); }, timeoutMs);
 }
 
 QStringList QtWindowRig::logLines() const {

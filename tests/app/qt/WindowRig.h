@@ -2,6 +2,7 @@
 // The real window Tk54 for Qt tests: the configurator's three objects on a ports folder of the test's,
 // the window shown on the offscreen platform, and helpers to act as the operator.
 #include <QComboBox>
+#include <QEvent>
 #include <QMessageBox>
 #include <filesystem>
 #include <memory>
@@ -30,8 +31,12 @@ public:
     T* widget(const char* name) const {
         return window.findChild<T*>(QString::fromLatin1(name));
     }
-    // Picks an item of a list as the operator does (the list's activation follows).
+    // Picks an item of a list as the operator does (the list's activation follows), and waits for what it
+    // started to end.
     void choose(const char* list, const QString& itemText);
+    // Waits for the operation an input started (and what it left for afterwards) to end; false when it
+    // did not end in time.
+    bool settle(int timeoutMs = 30000);
     // The log's lines.
     QStringList logLines() const;
 };

@@ -1,0 +1,44 @@
+#pragma once
+// The operator's input to the window while an operation runs, sorted before any widget sees it by the
+// rules both windows keep (routeBusyInput, app/WhileBusy.h): what would start an exchange or change a
+// parameter is dropped at once (nothing keeps it for later), keys that only edit the field being edited
+// type, Esc stops the operation, a press on «Выход» leaves (a click of any length: the press is enough).
+// Boxes, dialogs and the trend window are windows of their own and take their input as ever.
+#include <QObject>
+#include <functional>
+#include <string>
+
+#include "app/WhileBusy.h"
+
+class QWidget;
+
+namespace k54 {
+
+class BusyInput final : public QObject {
+public:
+    struct Actions {
+        std::function<bool()> busy;                       // whether an operation runs (one begun by this very input, as
+                                                          // a focus moving on commits a field, does not count)
+        std::function<std::string()> entered;             // the field being edited
+        std::function<void(Route)> act;                   // Stop or Leave
+        std::function<void()> refused;                    // an input was dropped: the window shows why
+        std::function<void(const std::string&)> pressed;  // a press went on to this control while idle
+    };
+    BusyInput(QWidget& window, Actions actions);
+    ~BusyInput() override;
+    BusyInput(const BusyInput&) = delete;
+    BusyInput& operator=(const BusyInput&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool belongsToWindow(QWidget* widget) const;
+    // The control of the window the input goes to (its named widget or the nearest named parent).
+    std::string controlOf(QObject* watched) const;
+
+    QWidget& window_;
+    Actions actions_;
+};
+
+}  // namespace k54
