@@ -170,12 +170,13 @@ private:
     // Clicks the list (it takes the focus and opens its popup), then picks the item in the popup.
     void choose(const std::string& name, int item) {
         auto* list = widget<QComboBox>(name);
+        const std::size_t boxes = answerer_.texts().size();
         click<QComboBox>(name);
         QAbstractItemView* view = list->view();
-        if (!view->isVisible())
-            throw std::runtime_error("the popup of " + name + " did not open" + (rig_.window.busy() ? " (busy)" : "") +
-                                     (QApplication::activeModalWidget() ? " (a box)" : "") +
-                                     (list->isVisible() ? "" : " (hidden)") + (list->isEnabled() ? "" : " (disabled)"));
+        // The click left a field whose commit asked a box: the box came after the popup had opened and
+        // closed it, and the operator opens the list again.
+        if (!view->isVisible() && answerer_.texts().size() > boxes) click<QComboBox>(name);
+        if (!view->isVisible()) throw std::runtime_error("the popup of " + name + " did not open");
         view->setCurrentIndex(list->model()->index(item, 0));
         step([view] { QTest::keyClick(view, Qt::Key_Return); });
     }
