@@ -203,7 +203,7 @@ private slots:
                  QStringLiteral("Параметры входа при измерении сопротивления"));
         // The clock shows the (test's fixed) current time from the start, not its design text.
         QCOMPARE(rig_->widget<QLabel>("RealTime")->text(), QStringLiteral("2009-11-18   08:05:29"));
-        QVERIFY(!rig_->window.isEnabled("InforF"));  // the operator cannot type into the log
+        QVERIFY(!rig_->window.form().isEnabled("InforF"));  // the operator cannot type into the log
     }
 
     void onlyTheExitButtonShowsItsHint() {
@@ -252,7 +252,7 @@ private slots:
     // scroll bar and the keys, and its lines can be selected and copied; typing changes nothing.
     void theLogScrollsSelectsAndCopiesButTakesNoTyping() {
         auto* log = rig_->widget<QPlainTextEdit>("InforF");
-        for (int i = 1; i <= 40; ++i) reportStatus(rig_->window, "строка " + std::to_string(i));
+        for (int i = 1; i <= 40; ++i) reportStatus(rig_->window.form(), "строка " + std::to_string(i));
         QScrollBar* bar = log->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 0);
         QVERIFY(bar->isEnabled());
@@ -281,7 +281,7 @@ private slots:
         auto* value = rig_->widget<FittingLabel>("sMgr");
         QVERIFY(value);
         for (const char* text : {"-2147483,648", "2147483.647", "Переполнение", "  123.456"}) {
-            rig_->window.setText("sMgr", text);
+            rig_->window.form().setText("sMgr", text);
             QCOMPARE(value->text(), QString::fromUtf8(text));
             QVERIFY2(QFontMetrics(value->shownFont()).horizontalAdvance(value->text()) <= value->contentsRect().width(),
                      text);
