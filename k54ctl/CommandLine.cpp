@@ -65,6 +65,16 @@ void addPortOptions(CLI::App& command, LineOptions& line) {
     command.add_option("--traffic-log", line.trafficLog, "append every request and reply to FILE")->type_name("FILE");
 }
 
+// How often a request without a reply is sent again, on every command that talks to instruments.
+void addRetriesOption(CLI::App& command, LineOptions& line) {
+    command
+        .add_option("--retries", line.retries,
+                    "send a request that got no reply (or a garbled one) again, up to N more times")
+        ->check(CLI::Range(0, 100))
+        ->type_name("N")
+        ->capture_default_str();
+}
+
 // The instrument's address and speed and the reply's time limit, on every command that talks to one.
 void addInstrumentOptions(CLI::App& command, LineOptions& line) {
     addPortOptions(command, line);
@@ -81,6 +91,7 @@ void addInstrumentOptions(CLI::App& command, LineOptions& line) {
                     "a reply's time limit besides its length on the line (default 5000 + 100 a byte)")
         ->check(CLI::Range(1, 600000))
         ->type_name("MS");
+    addRetriesOption(command, line);
 }
 
 struct Choices {
@@ -208,6 +219,7 @@ private:
             ->type_name("MS")
             ->capture_default_str();
         scan->add_flag("--first", c_.scan.first, "stop at the first instrument found");
+        addRetriesOption(*scan, line);
 
         addInstrumentOptions(*command("info", "the model check and firmware version (1.90.0013 or later)"), line);
 
@@ -328,6 +340,7 @@ private:
                          "a reply's time limit besides its length on the line (default 5000 + 100 a byte)")
             ->check(CLI::Range(1, 600000))
             ->type_name("MS");
+        addRetriesOption(*commission, c_.line);
         commission->footer(
             "Exit status: 0 every row passed; 1 a row failed or was not run; 2 the plan is refused (nothing sent)\n"
             "or the report cannot be written; 130 Ctrl-C, after the instrument in progress.");

@@ -48,7 +48,9 @@ std::variant<PortChoice, std::string> choosePort(const LineOptions& options) {
 }
 
 Line::Line(const LineOptions& options, PortChoice choice)
-    : options_(options), choice_(std::move(choice)), port_(backendFor(options, choice_)), bus_(port_) {}
+    : options_(options), choice_(std::move(choice)), port_(backendFor(options, choice_)), bus_(port_) {
+    bus_.setRetries(options.retries);
+}
 
 bool Line::logTrafficTo(const std::filesystem::path& file) {
     auto log = std::make_unique<TrafficLog>(file);

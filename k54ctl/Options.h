@@ -17,6 +17,7 @@ struct LineOptions {
     int address = 1;
     std::optional<int> timeoutMs;  // --timeout-ms: how long a reply may take, beside its own length
     std::string trafficLog;        // --traffic-log (or K54_TRAFFIC_LOG): every exchange to this file
+    int retries = 0;               // --retries: a request without a reply sent again up to this often
 };
 
 struct ScanOptions {

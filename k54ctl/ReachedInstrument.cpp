@@ -15,6 +15,14 @@ std::string trafficLogPath(const LineOptions& options) {
     return utf8Environment("K54_TRAFFIC_LOG").value_or("");
 }
 
+// The requests sent again: a field of the result for programs, a note for people when there were any.
+void reportRetries(int used, int allowed, Console& console) {
+    if (console.json != nullptr) console.json->result()["retries"] = used;
+    if (used == 0) return;
+    console.err << "k54ctl: " << used << (used == 1 ? " request" : " requests")
+                << " sent again after no reply or a garbled one (--retries " << allowed << ")" << std::endl;
+}
+
 }  // namespace
 
 int complain(Console& console, int status, const std::string& text) {
@@ -87,6 +95,7 @@ int withLine(const LineOptions& options, Console& console, const std::function<i
     if (!log.empty() && !line.logTrafficTo(pathFromUtf8(log)))
         return complain(console, kExitUsage, "cannot write the traffic log " + log);
     const int status = work(line);
+    reportRetries(line.bus().retriesUsed(), options.retries, console);
     if (!line.trafficLogFailed()) return status;
     complain(console, kExitUsage, "cannot write the traffic log " + log + ": it is incomplete");
     return status == kExitOk ? kExitUsage : status;

@@ -25,6 +25,26 @@ ReplyShape replyShape(std::span<const uint8_t> request, std::size_t normalReply)
             }};
 }
 
+// Whether sending the request again may bring the reply: nothing came, or nothing that holds as one.
+bool worthRetrying(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::noReply:
+        case Outcome::incomplete:
+        case Outcome::badCrc:
+        case Outcome::stranger:
+        case Outcome::wrongFunction:
+        case Outcome::malformed:
+            return true;
+        case Outcome::none:
+        case Outcome::answered:
+        case Outcome::exception:
+        case Outcome::refused:
+        case Outcome::notSent:
+            break;
+    }
+    return false;
+}
+
 }  // namespace
 
 mBus::mBus(cPort& port) : port_(port) {}
@@ -58,6 +78,15 @@ uint8_t mBus::writeRegisters(std::span<uint8_t> tx, std::span<uint8_t> rx, uint8
 }
 
 uint8_t mBus::exchange(std::span<const uint8_t> request, std::span<uint8_t> rx, std::size_t normalReply) {
+    uint8_t result = exchangeOnce(request, rx, normalReply);
+    for (int retry = 0; retry < retries_ && worthRetrying(last_.outcome); ++retry) {
+        ++retriesUsed_;
+        result = exchangeOnce(request, rx, normalReply);
+    }
+    return result;
+}
+
+uint8_t mBus::exchangeOnce(std::span<const uint8_t> request, std::span<uint8_t> rx, std::size_t normalReply) {
     port_.discardInput();
     const int32_t written = port_.transmit(request);
     const auto taken = std::min(static_cast<std::size_t>(std::max(written, 0)), request.size());

@@ -7,6 +7,11 @@
 // kNoReply for anything else (no reply, bad CRC, a cut or overlong reply, a stranger's address,
 // another function code, a wrong echo) and for arguments it cannot send (nothing is sent then).
 // lastExchange() tells which it was.
+//
+// A request that got no reply, or one that does not hold as a reply (a cut, garbled or stranger's reply),
+// may be sent again, up to the retries set (none unless set: the window sets none; k54ctl's --retries).
+// An exception reply is an answer and is never retried. Resending a write sends the same value to the
+// same register again, which a register takes as it took the first.
 
 #include "modbus/ExchangeObserver.h"
 #include "modbus/ExchangeReport.h"
@@ -36,10 +41,16 @@ public:
     // Shows every exchange from now on to `observer` (nullptr: to nobody); it must stay alive until
     // it is replaced.
     void setObserver(ExchangeObserver* observer) { observer_ = observer; }
+    // How many more times a request that got no reply is sent (0: once only, as described).
+    void setRetries(int retries) { retries_ = retries < 0 ? 0 : retries; }
+    // The requests sent again so far, over every operation.
+    int retriesUsed() const { return retriesUsed_; }
 
 private:
-    // Drops stale input, sends the request, reads its reply into rx and judges it.
+    // The exchange, sent again while it gets no reply and retries are left.
     uint8_t exchange(std::span<const uint8_t> request, std::span<uint8_t> rx, std::size_t normalReply);
+    // Drops stale input, sends the request, reads its reply into rx and judges it.
+    uint8_t exchangeOnce(std::span<const uint8_t> request, std::span<uint8_t> rx, std::size_t normalReply);
     // Arguments that cannot be sent: nothing is sent, rx is left alone.
     uint8_t refuse();
     uint8_t finish(std::span<const uint8_t> echo, std::span<const uint8_t> reply, const ExchangeReport& report);
@@ -47,6 +58,8 @@ private:
     cPort& port_;
     ExchangeReport last_;
     ExchangeObserver* observer_ = nullptr;
+    int retries_ = 0;
+    int retriesUsed_ = 0;
 };
 
 // The 16-bit register k of a read reply (bytes 3 + 2k high, 4 + 2k low); 0 when it lies outside rx.
