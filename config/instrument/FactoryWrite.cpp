@@ -9,7 +9,8 @@ namespace k54 {
 std::vector<int> factoryWriteOrder(FactoryOrder order) {
     std::vector<int> rows;
     for (int r = 0; r < kParamCount; ++r) rows.push_back(r);
-    if (order == FactoryOrder::linkLast) std::ranges::stable_partition(rows, [](int r) { return !isLinkRow(r); });
+    if (order == FactoryOrder::linkLast)
+        std::stable_partition(rows.begin(), rows.end(), [](int r) { return !isLinkRow(r); });
     return rows;
 }
 
