@@ -345,7 +345,10 @@ private slots:
         Stage s({"--fault", "silent"});
         s.connect();
         QVERIFY(s.looksDisconnected());
-        QCOMPARE(s.rig.logLines().last(), QStringLiteral("Прибор не подключен"));
+        // The described line, then the hint at what to check.
+        const QStringList log = s.rig.logLines();
+        QVERIFY(log.size() >= 2);
+        QCOMPARE(log.at(log.size() - 2), QStringLiteral("Прибор не подключен"));
 
         s.sim.control("clear");
         QTest::mouseClick(s.rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);

@@ -42,7 +42,9 @@ void checkShownRows(FuzzWindow& w) {
 
 void checkMeasurement(FuzzWindow& w) {
     if (!pollMeasurement(w.session())) violated("a good measurement reply was not shown");
-    if (w.form().text("sMgr").size() > kLongestMeasurement) violated("a measurement text beyond its format");
+    const std::string shown = w.form().text("sMgr");
+    // A value beyond what the instrument can mean is shown as the overflow sign, not as a number.
+    if (shown != "Переполнение" && shown.size() > kLongestMeasurement) violated("a measurement text beyond its format");
     const std::string unit = w.form().text("sUnt");
     bool known = unit.empty();
     for (const InputTypeInfo& type : kInputTypes) known = known || unit == type.units;
