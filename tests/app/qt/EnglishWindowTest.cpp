@@ -34,9 +34,10 @@ QString english(std::string_view text) {
 }
 
 // Every text the layout gives a control: caption or design text, list items, hint.
-std::vector<std::string> describedTexts(const ControlSpec& spec) {
-    std::vector<std::string> texts{spec.text, spec.hint};
-    if (spec.name != "Com_B") texts.insert(texts.end(), spec.items.begin(), spec.items.end());  // ports, replaced
+std::vector<std::string> describedTexts(const ControlSpec& control) {
+    std::vector<std::string> texts{control.text, control.hint};
+    if (control.name != "Com_B")
+        texts.insert(texts.end(), control.items.begin(), control.items.end());  // ports, replaced
     std::erase_if(texts, [](const std::string& text) { return !isRussian(text); });
     return texts;
 }
@@ -66,8 +67,8 @@ private slots:
     void everyDescribedTextHasItsEnglish() {
         QStringList missing;
         std::vector<std::string> texts{std::string(kWindowCaption)};
-        for (const ControlSpec& spec : windowLayout())
-            for (const std::string& text : describedTexts(spec)) texts.push_back(text);
+        for (const ControlSpec& control : windowLayout())
+            for (const std::string& text : describedTexts(control)) texts.push_back(text);
         for (const std::string& text : texts) {
             const QString source = QString::fromStdString(text);
             if (!hasTranslation(Language::English, text))
@@ -81,24 +82,24 @@ private slots:
     void theWindowHoldsTheEnglishTextsWhole() {
         QCOMPARE(rig_->window.windowTitle(), english(kWindowCaption));
         QStringList wrong;
-        for (const ControlSpec& spec : windowLayout()) {
-            QWidget* w = rig_->widget<QWidget>(spec.name.c_str());
-            if (w == nullptr || !isRussian(spec.text)) continue;
+        for (const ControlSpec& control : windowLayout()) {
+            QWidget* w = rig_->widget<QWidget>(control.name.c_str());
+            if (w == nullptr || !isRussian(control.text)) continue;
             QString shown;
             if (auto* button = qobject_cast<QAbstractButton*>(w))
                 shown = button->text();
             else if (auto* group = qobject_cast<QGroupBox*>(w))
                 shown = group->title();
-            else if (auto* label = qobject_cast<QLabel*>(w); label && spec.isLabel)
+            else if (auto* label = qobject_cast<QLabel*>(w); label && control.isLabel)
                 shown = label->text();  // a parameter's caption (other labels show values from the start)
-            else if (spec.kind == ControlKind::Page) {
+            else if (control.kind == ControlKind::Page) {
                 auto* pages = rig_->widget<QTabWidget>("PageControl_Ker5400_2");
                 shown = pages->tabText(pages->indexOf(w));
             } else
                 continue;
-            if (shown != english(spec.text))
+            if (shown != english(control.text))
                 wrong << QStringLiteral("%1: «%2», not «%3»")
-                             .arg(QString::fromStdString(spec.name), shown, english(spec.text));
+                             .arg(QString::fromStdString(control.name), shown, english(control.text));
         }
         auto* types = rig_->widget<QComboBox>("Mod_B");
         QCOMPARE(types->itemText(22), english("Сопротивление 0...320 Ом (R)"));
