@@ -123,7 +123,11 @@ public:
         auto plan = readPlan(options_.plan, {options_.asIs});
         if (const auto* refusal = std::get_if<std::string>(&plan))
             return complain(console_, kExitUsage, *refusal + ": the plan is refused, nothing sent");
-        for (PlanRow& row : std::get<std::vector<PlanRow>>(plan)) results_.push_back({std::move(row)});
+        for (PlanRow& row : std::get<std::vector<PlanRow>>(plan)) {
+            RowResult result;
+            result.plan = std::move(row);
+            results_.push_back(std::move(result));
+        }
         files_ = reportFiles(options_.plan, options_.report);
         if (const auto failed = writeReport(files_, options_.plan, results_, false))
             return complain(console_, kExitUsage, *failed + ": nothing sent");
@@ -195,6 +199,7 @@ private:
         const int status =
             withInstrument(line, rowConsole, [&row](ReachedInstrument& instrument) { return row.run(instrument); });
         result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        result.retries = said.result().value("retries", 0);
         result.outcome = status == kExitOk ? "passed" : "failed";
         if (status == kExitOk) return;
         result.stage = row.stage();

@@ -20,12 +20,13 @@ std::string joined(const std::vector<std::string>& keys, const std::string& apar
 
 std::string csvText(const std::vector<RowResult>& rows) {
     std::string text = csvLine({"row", "tag", "port", "address", "baud", "file", "firmware", "outcome", "stage",
-                                "backup", "written", "differs", "message", "seconds"}) +
+                                "backup", "written", "differs", "message", "seconds", "retries"}) +
                        "\n";
     for (const RowResult& r : rows)
         text += csvLine({std::to_string(r.plan.row), r.plan.tag, r.plan.port, std::to_string(r.plan.address),
                          std::to_string(r.plan.baud), r.plan.file, r.firmware, r.outcome, r.stage, r.backup,
-                         joined(r.written, " "), joined(r.differs, " "), r.message, formatText("%.2f", r.seconds)}) +
+                         joined(r.written, " "), joined(r.differs, " "), r.message, formatText("%.2f", r.seconds),
+                         std::to_string(r.retries)}) +
                 "\n";
     return text;
 }
@@ -33,10 +34,10 @@ std::string csvText(const std::vector<RowResult>& rows) {
 }  // namespace
 
 nlohmann::json rowResultJson(const RowResult& r) {
-    return {{"row", r.plan.row},    {"tag", r.plan.tag},   {"port", r.plan.port},    {"address", r.plan.address},
-            {"baud", r.plan.baud},  {"file", r.plan.file}, {"firmware", r.firmware}, {"outcome", r.outcome},
-            {"stage", r.stage},     {"backup", r.backup},  {"written", r.written},   {"differs", r.differs},
-            {"message", r.message}, {"seconds", r.seconds}};
+    return {{"row", r.plan.row},    {"tag", r.plan.tag},    {"port", r.plan.port},    {"address", r.plan.address},
+            {"baud", r.plan.baud},  {"file", r.plan.file},  {"firmware", r.firmware}, {"outcome", r.outcome},
+            {"stage", r.stage},     {"backup", r.backup},   {"written", r.written},   {"differs", r.differs},
+            {"message", r.message}, {"seconds", r.seconds}, {"retries", r.retries}};
 }
 
 namespace {
@@ -87,10 +88,11 @@ std::string progressLine(const RowResult& r, std::size_t total) {
     std::string line = "[" + std::to_string(r.plan.row) + "/" + std::to_string(total) + "] " +
                        (r.plan.tag.empty() ? "" : r.plan.tag + ": ") + r.plan.port + " address " +
                        std::to_string(r.plan.address) + " at " + std::to_string(r.plan.baud) + " baud: " + r.outcome;
+    const std::string again = r.retries == 0 ? "" : ", " + std::to_string(r.retries) + " sent again";
     if (r.outcome == "passed")
         return line + " (firmware " + r.firmware +
-               ", written: " + (r.written.empty() ? "none" : joined(r.written, ", ")) + ")";
-    return line + " at " + r.stage + ": " + r.message;
+               ", written: " + (r.written.empty() ? "none" : joined(r.written, ", ")) + again + ")";
+    return line + " at " + r.stage + ": " + r.message + (again.empty() ? "" : " (" + again.substr(2) + ")");
 }
 
 void writeSummaryTable(std::ostream& out, const std::vector<RowResult>& rows) {

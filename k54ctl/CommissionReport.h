@@ -23,6 +23,7 @@ struct RowResult {
     std::vector<std::string> differs;  // the keys that still differ from the file
     std::string message;               // the first error said
     double seconds = 0;
+    int retries = 0;  // the requests sent again (--retries)
 };
 
 struct ReportFiles {

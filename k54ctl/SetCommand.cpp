@@ -51,7 +51,10 @@ public:
 
     int run(const std::vector<Assignment>& assignments) {
         if (!readRows()) return kExitLineFailure;
-        if (!checkedAhead(assignments)) return kExitUsage;
+        if (!checkedAhead(assignments)) {
+            for (const Assignment& a : assignments) putSetOutcome(instrument_.console(), rows_, a, "not-written");
+            return kExitUsage;
+        }
         std::vector<const Assignment*> link;
         for (std::size_t i = 0; i < assignments.size(); ++i) {
             const Assignment& a = assignments[i];
@@ -105,8 +108,10 @@ private:
 
     // One assignment: worked out, sent, said; a new input type's configuration read back.
     bool apply(const Assignment& a) {
+        const ParamTable before = rows_;
         const SetStep step = workOut(rows_, a);
         if (step.conflict) {
+            putSetOutcome(instrument_.console(), rows_, a, "not-written");
             complain(instrument_.console(), kExitLineFailure, *step.conflict);
             return false;
         }
@@ -117,7 +122,7 @@ private:
             return true;
         }
         assigned_ = &a;
-        if (!send(a.row, step)) return false;
+        if (!send(a.row, step, before)) return false;
         if (!step.plan.readBack) return true;
         if (!readRows()) return false;
         out_ << "  the configuration read back for the new input type" << std::endl;
@@ -133,6 +138,7 @@ private:
         const ParameterWrites writes = writeParameters(instrument_.link(), rows_, sends);
         if (writes.failed()) return reportFailedWrites(writes);
         written_.insert(written_.end(), sends.begin(), sends.end());
+        putHeldAfter(instrument_.console(), rows_, follow.held);
         out_ << "  held into the new input type's range: " << rowValues(sends, -1) << std::endl;
         return true;
     }
@@ -146,12 +152,16 @@ private:
         return text;
     }
 
-    // Writes the step's rows and says what was stored; false when a write failed.
-    bool send(int assigned, const SetStep& step) {
+    // Writes the step's rows and says what was stored; false when a write failed. `before`: the rows
+    // before the step.
+    bool send(int assigned, const SetStep& step, const ParamTable& before) {
         std::vector<int> sends = step.plan.sends;
         sends.insert(sends.end(), step.held.begin(), step.held.end());
         const ParameterWrites writes = writeParameters(instrument_.link(), rows_, sends);
-        if (writes.failed()) return reportFailedWrites(writes);
+        if (writes.failed()) {
+            putFailedStep(before, writes);
+            return reportFailedWrites(writes);
+        }
         written_.insert(written_.end(), sends.begin(), sends.end());
         putSetStep(instrument_.console(), rows_, *assigned_, step, "written");
         out_ << keyOfRow(assigned) << " = " << valueWithUnit(rows_, assigned, row(assigned).value) << step.notes;
@@ -160,6 +170,16 @@ private:
         if (!step.held.empty()) out_ << "; held into the range: " << rowValues(step.held, assigned);
         out_ << std::endl;
         return true;
+    }
+
+    // The assignment whose writes failed, by what became of its own row: written (a reset or a held
+    // value after it failed), sent without a reply, refused, or not sent; its value as it was before.
+    void putFailedStep(const ParamTable& before, const ParameterWrites& writes) {
+        const int assigned = assigned_->row;
+        std::string outcome = "not-written";
+        for (const auto& [r, result] : writes.results)
+            if (r == assigned) outcome = result == 0 ? "written" : result == kNoReply ? "sent-no-reply" : "refused";
+        putSetOutcome(instrument_.console(), outcome == "written" ? rows_ : before, *assigned_, outcome);
     }
 
     // Says which writes failed and how, and all that the command wrote before them; false.
@@ -192,7 +212,10 @@ private:
     int stopped(const std::vector<const Assignment*>& heldBack, const std::vector<Assignment>& assignments,
                 std::size_t next) {
         std::string rest;
-        const auto add = [&rest](const Assignment& a) { rest += " " + std::string(keyOfRow(a.row)) + "=" + a.text; };
+        const auto add = [this, &rest](const Assignment& a) {
+            rest += " " + std::string(keyOfRow(a.row)) + "=" + a.text;
+            putSetOutcome(instrument_.console(), rows_, a, "not-written");
+        };
         for (const Assignment* a : heldBack) add(*a);
         for (std::size_t i = next; i < assignments.size(); ++i) add(assignments[i]);
         if (!rest.empty()) complain(instrument_.console(), kExitLineFailure, "not done:" + rest);
@@ -216,6 +239,7 @@ private:
             (a->row == row::Adr ? addressGiven : speedGiven) = true;
         }
         if (address == row(row::Adr).value && speed == row(row::Spd).value) {
+            for (const Assignment* a : link) putSetOutcome(instrument_.console(), rows_, *a, "unchanged");
             if (addressGiven) out_ << "address = " << address << " (unchanged: nothing written)" << std::endl;
             if (speedGiven)
                 out_ << "speed = " << valueText(row::Spd, speed) << " (unchanged: nothing written)" << std::endl;
@@ -228,12 +252,19 @@ private:
             result =
                 instrument_.link().writeParameter(addressGiven ? row::Adr : row::Spd, addressGiven ? address : speed);
         if (result != 0) {
+            for (const Assignment* a : link)
+                putSetOutcome(instrument_.console(), rows_, *a, result == kNoReply ? "sent-no-reply" : "refused");
             instrument_.exchangeFailed(addressGiven ? "writing the address" : "writing the speed");
             if (result == kNoReply)
                 complain(instrument_.console(), kExitLineFailure,
                          "sent, no reply: the new address and speed may or may not be applied");
             return kExitLineFailure;
         }
+        ParamTable after = rows_;
+        after.at(static_cast<std::size_t>(row::Adr)).value = address;
+        after.at(static_cast<std::size_t>(row::Spd)).value = speed;
+        for (const Assignment* a : link)
+            putSetOutcome(instrument_.console(), after, *a, row(a->row).value == a->raw ? "unchanged" : "written");
         if (addressGiven) out_ << "address = " << address << std::endl;
         if (speedGiven) out_ << "speed = " << valueText(row::Spd, speed) << std::endl;
         out_ << "  the instrument answers there once it takes the new settings" << std::endl;

@@ -20,5 +20,10 @@ int previewSet(ReachedInstrument& instrument, const std::vector<Assignment>& ass
 // One assignment's outcome in set's JSON result ("written", "unchanged"): what was asked, what is stored.
 void putSetStep(Console& console, const ParamTable& rows, const Assignment& assignment, const SetStep& step,
                 const char* outcome);
+// An assignment that was not stored as worked out ("sent-no-reply", "refused", "not-written") or the
+// address or speed ("written", "unchanged" too): what was asked and what the rows hold for it.
+void putSetOutcome(Console& console, const ParamTable& rows, const Assignment& assignment, const std::string& outcome);
+// The rows held into a new input type's range after the assignment last put: added to its "held".
+void putHeldAfter(Console& console, const ParamTable& rows, const std::vector<int>& held);
 
 }  // namespace k54::ctl

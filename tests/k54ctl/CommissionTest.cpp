@@ -130,6 +130,76 @@ TEST_F(Commission, TenInstrumentsAtThreeSpeedsAreLoadedAndProved) {
     }
 }
 
+// The tenth instrument behind a device server (a second simulated line served over TCP, raw RTU):
+// reached over socket:// as a plan row like the others, loaded, proved, and then diffs 0 there too.
+TEST_F(Commission, ARowOverANetworkPortIsCommissionedLikeTheOthers) {
+    const k54::test::SimInstrument server(
+        {"--no-pacing", "--baud", "115200", "--address", "10", "--listen", "127.0.0.1:0"}, 5);
+    const std::string socket = server.listeningAt();
+    ASSERT_TRUE(socket.starts_with("socket://127.0.0.1:")) << socket;
+    std::string plan = planText();
+    plan.replace(plan.rfind("COM4,10,"), 4, socket);
+    writePlan(plan);
+    const Result result = commission({"--json"});
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+    EXPECT_EQ(outcomes(), std::vector<std::string>(10, "passed"));
+    const auto rows = csvRows(file("site/plan-report.csv"));
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[10].at(2), socket);
+    EXPECT_EQ(rows[9].at(2), "COM4");
+    EXPECT_TRUE(holds(result.out, "\"port\":\"" + socket + "\""));
+    // The load reached the served instrument, and none of its requests went to the serial line's.
+    bool served = false;
+    for (const std::string& request : server.requestsFrom()) served = served || request.substr(3, 2) == "06";
+    EXPECT_TRUE(served);
+    for (const std::string& request : sim.requestsFrom()) EXPECT_FALSE(request.starts_with("0A ")) << request;
+
+    for (std::size_t i = 0; i < kUnits.size(); ++i) {
+        const std::string config = file(i % 2 == 0 ? "site/configs/pump.json" : "site/configs/tank.json").string();
+        std::vector<std::string> args{"diff",         config,
+                                      "--address",    std::to_string(kUnits[i].address),
+                                      "--baud",       std::to_string(kUnits[i].baud),
+                                      "--timeout-ms", "200"};
+        if (i + 1 == kUnits.size()) {
+            for (const char* option : {"--port", socket.c_str()}) args.emplace_back(option);
+        } else {
+            for (const std::string& option : portOptions()) args.push_back(option);
+        }
+        EXPECT_EQ(run(args).status, 0) << "unit " << i + 1;
+    }
+}
+
+// --retries on a line that loses requests: every row passes, and each row's report counts the requests
+// sent again for its own instrument, the served one (whose line loses nothing) none.
+TEST_F(Commission, EachReportRowCarriesTheRequestsSentAgainForItsInstrument) {
+    const k54::test::SimInstrument server(
+        {"--no-pacing", "--baud", "115200", "--address", "10", "--listen", "127.0.0.1:0"}, 5);
+    writePlan("port,address,baud,file,tag\nCOM4,1,9600,configs/pump.json,a\nCOM4,4,19200,configs/tank.json,b\n" +
+              server.listeningAt() + ",10,115200,configs/pump.json,c\n");
+    sim.control("fault drop-every=3");
+    const std::size_t mark = traceMark();
+    const Result result = commission({"--retries", "1"});
+    ASSERT_EQ(result.status, 0) << result.err << result.out;
+    long dropped = 0;
+    const auto lines = sim.traceLines();
+    for (std::size_t i = mark; i < lines.size(); ++i) dropped += lines[i] == "rep none (dropped)" ? 1 : 0;
+    ASSERT_GE(dropped, 2);
+
+    const auto report = nlohmann::json::parse(fileText(file("site/plan-report.json")));
+    ASSERT_EQ(report["rows"].size(), 3u);
+    const int first = report["rows"][0]["retries"], second = report["rows"][1]["retries"];
+    EXPECT_GE(first, 1);
+    EXPECT_GE(second, 1);
+    EXPECT_EQ(first + second, dropped);
+    EXPECT_EQ(report["rows"][2]["retries"], 0);
+    const auto rows = csvRows(file("site/plan-report.csv"));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].back(), "retries");
+    EXPECT_EQ(rows[1].back(), std::to_string(first));
+    EXPECT_EQ(rows[3].back(), "0");
+    EXPECT_TRUE(holds(result.out, ", " + std::to_string(first) + " sent again)"));
+}
+
 TEST_F(Commission, ASilentInstrumentFailsThePlanAndKeepGoingPassesTheOthers) {
     writePlan(planText(4));
     const Result stopped = commission();

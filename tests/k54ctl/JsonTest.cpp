@@ -246,5 +246,103 @@ TEST_F(Json, EveryCommandsResultParsesAndCarriesItsFields) {
     }
 }
 
+// set's result: each assignment's outcome (written, unchanged, held: written but not as asked, sent
+// without a reply, not written), what was asked and what the instrument holds, in the cases that lead to
+// each: --strict refusing, --dry-run, a write lost on the line, the address written last.
+struct SetCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string fault;  // the instrument's fault for this case ("" none)
+    int status;
+    bool writes;  // whether anything reached the instrument as a write
+    // key -> outcome, asked, the value's number in "value" (nullopt: not checked), as_asked (nullopt: absent)
+    struct Entry {
+        std::string key, outcome, asked;
+        std::optional<double> value;
+        std::optional<bool> asAsked;
+        std::optional<double> wouldBe = std::nullopt;
+    };
+    std::vector<Entry> entries;  // in the result's order
+};
+
+TEST_F(Json, SetSaysEachAssignmentsOutcome) {
+    const std::vector<SetCase> cases{
+        {"--strict refuses: nothing written, each with what it would have stored",
+         {"set", "--strict", "US_2=5000", "UF=2", "address=20"},
+         "",
+         2,
+         false,
+         {{"US_2", "not-written", "5000", std::nullopt, false, 320.0},
+          {"UF", "not-written", "2", 3, true, 2},
+          {"address", "not-written", "20", std::nullopt, true, 20}}},
+        {"--strict that passes: each assignment once, as written",
+         {"set", "--strict", "UF=2"},
+         "",
+         0,
+         true,
+         {{"UF", "written", "2", 2, true}}},
+        {"--dry-run: held, unchanged and the address that would be written last",
+         {"set", "--dry-run", "US_2=5000", "UF=2", "address=20"},
+         "",
+         0,
+         false,
+         {{"US_2", "would-write", "5000", 320.0, false},
+          {"UF", "unchanged", "2", 2, true},
+          {"address", "would-write", "20", 20, true}}},
+        {"a write lost on the line: sent without a reply, the rest not written",
+         {"set", "US_1=50", "UF=3", "address=20"},
+         "fault drop-every=3",  // the firmware, the configuration, then US_1's write is lost
+         1,
+         true,
+         {{"US_1", "sent-no-reply", "50", 64.0, std::nullopt},
+          {"UF", "not-written", "3", 2, std::nullopt},
+          {"address", "not-written", "20", std::nullopt, std::nullopt}}},
+        {"held into the limit, then the address last",
+         {"set", "US_2=5000", "UF=2", "address=20"},
+         "",
+         0,
+         true,
+         {{"US_2", "written", "5000", 320.0, false},
+          {"UF", "unchanged", "2", 2, true},
+          {"address", "written", "20", 20, true}}},
+    };
+    for (const SetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim.control(c.fault.empty() ? "clear" : c.fault);
+        const std::size_t mark = traceMark();
+        std::vector<std::string> args = line(c.args);
+        args.push_back("--json");
+        const Result result = run(args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(!writesFrom(mark).empty(), c.writes);
+        const std::vector<json> lines = jsonLines(result.out);
+        ASSERT_EQ(lines.size(), 1u) << result.out;
+        const json& r = lines.front();
+        EXPECT_EQ(r["status"], c.status);
+        ASSERT_EQ(r["parameters"].size(), c.entries.size()) << r.dump();
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            const json& p = r["parameters"][i];
+            const SetCase::Entry& e = c.entries[i];
+            SCOPED_TRACE(p.dump());
+            EXPECT_EQ(p["key"], e.key);
+            EXPECT_EQ(p["outcome"], e.outcome);
+            EXPECT_EQ(p["asked"], e.asked);
+            if (e.value) {
+                EXPECT_EQ(p["value"]["value"], *e.value);
+            }
+            if (e.asAsked) {
+                EXPECT_EQ(p["as_asked"], *e.asAsked);
+            } else {
+                EXPECT_FALSE(p.contains("as_asked"));
+            }
+            if (e.wouldBe) {
+                EXPECT_EQ(p["would_be"]["value"], *e.wouldBe);
+            } else {
+                EXPECT_FALSE(p.contains("would_be"));
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace k54::ctl::test
