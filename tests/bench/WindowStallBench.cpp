@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -105,11 +106,18 @@ void connect(test::QtWindowRig& rig) {
     rig.widget<QPushButton>("ConnectCom")->click();
 }
 
-void print(const char* what, const Figure& f, bool withRatio) {
-    std::printf("%-44s longest stall %4lld ms", what, static_cast<long long>(f.stall));
-    if (withRatio)
-        std::printf("   took %6lld ms, the line %6.0f ms, ratio %.3f", static_cast<long long>(f.elapsed), f.line,
-                    f.line > 0 ? static_cast<double>(f.elapsed) / f.line : 0.0);
+// The window thread's longest stall may be one frame at 60 Hz.
+constexpr qint64 kStallGoalMs = 16;
+
+// One line: the stall against its goal and, where `ratioGoal` is given, the time taken against the line's.
+void print(const char* what, const Figure& f, std::optional<double> ratioGoal = std::nullopt) {
+    std::printf("%-44s longest stall %4lld ms%s", what, static_cast<long long>(f.stall),
+                f.stall < kStallGoalMs ? "" : " (over the goal)");
+    if (ratioGoal) {
+        const double ratio = f.line > 0 ? static_cast<double>(f.elapsed) / f.line : 0.0;
+        std::printf("   took %6lld ms, the line %6.0f ms, ratio %.3f (goal %.2f%s)", static_cast<long long>(f.elapsed),
+                    f.line, ratio, *ratioGoal, ratio <= *ratioGoal ? "" : ", over");
+    }
     std::printf("\n");
     std::fflush(stdout);
 }
@@ -126,7 +134,7 @@ int main(int argc, char** argv) {
         test::QtWindowRig rig(sim.portsDir());
         const Figure f = measure(
             rig, sim, 19200, [&] { connect(rig); }, [&] { return logHas(rig, QStringLiteral("Прибор не подключен")); });
-        print("connect to a silent instrument", f, false);
+        print("connect to a silent instrument", f);
     }
     {
         test::SimInstrument sim({}, 4);
@@ -135,7 +143,7 @@ int main(int argc, char** argv) {
         const std::size_t before = sim.traceLines().size();
         const Figure f = measure(
             rig, sim, 19200, [&] { connect(rig); }, [&] { return sim.traceLines().size() >= before + 4; });
-        print("connect and read at 19200", f, true);
+        print("connect and read at 19200", f, 1.05);
     }
     {
         test::SimInstrument sim({"--baud", "2400"}, 4);
@@ -152,7 +160,7 @@ int main(int argc, char** argv) {
                 rig.widget<QPushButton>("Source")->click();
             },
             [&] { return logHas(rig, QStringLiteral("Запись завершена!")); });
-        print("factory write at 2400", f, true);
+        print("factory write at 2400", f, 1.10);
     }
     {
         test::SimInstrument sim({}, 4);
@@ -178,7 +186,7 @@ int main(int argc, char** argv) {
                 return rig.logLines().join('\n').contains(QStringLiteral("Конфигурация загружена")) ||
                        logHas(rig, QStringLiteral("Ошибка записи конфигурации"));
             });
-        print("loading a file (5 parameters) at 19200", f, false);
+        print("loading a file (5 parameters) at 19200", f);
     }
     {
         test::SimInstrument sim({"--fault", "drop-every=5"}, 4);
@@ -201,8 +209,7 @@ int main(int argc, char** argv) {
             },
             [&] { return clock.isValid() && clock.elapsed() >= measureSeconds * 1000; });
         again.stop();
-        print(("live measurement, " + std::to_string(measureSeconds) + " s, every 5th reply dropped").c_str(), f,
-              false);
+        print(("live measurement, " + std::to_string(measureSeconds) + " s, every 5th reply dropped").c_str(), f);
     }
     return 0;
 }

@@ -7,16 +7,21 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "app/qt/StopSignals.h"
 #include "serial/PlatformSerial.h"
 #include "serial/posix/UniqueFd.h"
 #include "tests/app/qt/WindowRig.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/SimInstrument.h"
 
 using namespace k54;
@@ -120,6 +125,80 @@ private slots:
         }
         QCOMPARE(exclusiveFlag(sim.devicePath()), 0);
         QVERIFY(portOpensAgain(sim));
+    }
+
+    // SIGTERM during a file's load asks nothing: the write is given up before its next request, the program
+    // ends at once, and what was written and what was not is printed on standard error.
+    void aSignalDuringALoadReportsOnStandardError() {
+        test::ScratchDir files("k54-signal-load");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(files.path().string()));
+        const QString file = QString::fromStdString((files.path() / "saved.json").string());
+        // Each reply 300 ms late: the load's five writes take well over a second.
+        test::SimInstrument sim({"--fault", "late=300"}, kPort);
+        const std::filesystem::path said = files.path() / "stderr.txt";
+        int status = kLoopMissedDeadline;
+        qint64 tookMs = -1;
+        {
+            test::QtWindowRig rig(sim.portsDir());
+            rig.choose("Com_B", QStringLiteral("COM%1").arg(kPort));
+            QTest::mouseClick(rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+            QVERIFY(rig.settle());
+            test::answerNextFileDialog(file);
+            QTest::mouseClick(rig.widget<QPushButton>("Cfg_Save"), Qt::LeftButton);
+            QVERIFY(rig.settle());
+            QVERIFY(rig.logLines().join('\n').contains(QStringLiteral("Конфигурация сохранена")));
+            // Five parameters the file holds otherwise: the load writes them back.
+            for (const char* command : {"set 31 0", "set 32 100", "set 33 5", "set 35 7", "set 37 9"})
+                sim.control(command);
+
+            const StopSignals stopSignals([&rig](int exitStatus) { rig.window.endProgram(exitStatus); });
+            test::answerNextFileDialog(file);
+            test::answerNextBox(QMessageBox::Yes);  // «Будет изменено параметров: 5. …»
+            QTest::mouseClick(rig.widget<QPushButton>("Cfg_Load"), Qt::LeftButton);
+            // The signal once the first write is on the line.
+            QElapsedTimer sinceSignal;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                for (const std::string& request : sim.requestsFrom(0))
+                    if (request.starts_with("01 06") || request.starts_with("01 10")) {
+                        watch.stop();
+                        sinceSignal.start();
+                        std::raise(SIGTERM);
+                        return;
+                    }
+            });
+            watch.start(5);
+            QTimer deadline;
+            deadline.setSingleShot(true);
+            QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(kLoopMissedDeadline); });
+            deadline.start(kLoopDeadlineMs);
+            std::fflush(stderr);
+            const int savedError = ::dup(STDERR_FILENO);
+            {
+                const UniqueFd out(::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+                ::dup2(out.get(), STDERR_FILENO);
+            }
+            status = QApplication::exec();
+            tookMs = sinceSignal.isValid() ? sinceSignal.elapsed() : -1;
+            std::fflush(stderr);
+            ::dup2(savedError, STDERR_FILENO);
+            ::close(savedError);
+            QVERIFY(!QApplication::activeModalWidget());  // no box asked
+        }
+        QFile saidFile(QString::fromStdString(said.string()));
+        QVERIFY(saidFile.open(QIODevice::ReadOnly));
+        const QString error = QString::fromUtf8(saidFile.readAll());
+        QCOMPARE(status, StopSignals::exitStatusFor(SIGTERM));
+        QVERIFY2(tookMs >= 0 && tookMs < 500, qPrintable(QString::number(tookMs)));
+        QVERIFY2(error.contains(QStringLiteral("k54: Запись прервана\n")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("k54: Резервная копия: ")), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("k54: Не записаны: ")), qPrintable(error));
+        // Fewer than the five written: the load stopped before its next request.
+        int writes = 0;
+        for (const std::string& request : sim.requestsFrom(0))
+            if (request.starts_with("01 06") || request.starts_with("01 10")) ++writes;
+        QVERIFY2(writes < 5, qPrintable(QString::number(writes)));
+        QCOMPARE(exclusiveFlag(sim.devicePath()), 0);
     }
 
     // Only one set of handlers can own the signals.

@@ -8,11 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
+#include "config/operations/ConfigReadWrite.h"
 #include "serial/PlatformSerial.h"
 #include "tests/app/WhileBusyRules.h"
 #include "tests/app/qt/WindowRig.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/SimInstrument.h"
 
 using namespace k54;
@@ -61,6 +64,21 @@ private:
     const test::SimInstrument& sim_;
     test::QtWindowRig rig_;
 };
+
+// The write requests (functions 6 and 16) in the instrument's trace.
+int writeCount(const test::SimInstrument& sim) {
+    int writes = 0;
+    for (const std::string& request : sim.requestsFrom(0))
+        if (request.starts_with("01 06") || request.starts_with("01 10")) ++writes;
+    return writes;
+}
+
+// N of the progress panel's «N из M», or -1 when it says something else.
+int writtenSoFar(const QString& progress) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+) из (\\d+)$"));
+    const QRegularExpressionMatch match = pattern.match(progress);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
 
 }  // namespace
 
@@ -158,6 +176,62 @@ private slots:
         QVERIFY(QTest::qWaitFor([&sim] { return sim.requestsFrom(0).size() == 2; }, 2000));
         QTest::keyClick(&rig.window, Qt::Key_Escape);
         QVERIFY(rig.settle(2000));
+    }
+
+    // The close box during the factory write first asks whether to stop the write and leave, saying how
+    // much is written. No: the write goes on to its end and the window stays. Yes: the write stops before
+    // its next request and the window closes at once.
+    void closingDuringTheFactoryWriteAsksFirst_data() {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void closingDuringTheFactoryWriteAsksFirst() {
+        QFETCH(bool, leave);
+        test::ScratchDir backups("k54-leave-backups");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(backups.path().string()));
+        // Each reply 100 ms late: the write of the 31 rows takes seconds.
+        test::SimInstrument sim({"--fault", "late=100"}, 5);
+        test::QtWindowRig rig(sim.portsDir());
+        QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
+        rig.choose("Com_B", QStringLiteral("COM5"));
+        QTest::mouseClick(rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+        QVERIFY(rig.settle());
+        QCOMPARE(rig.widget<QPushButton>("ConnectCom")->text(), QStringLiteral("Отключить"));
+
+        test::answerNextBox(QMessageBox::Yes);  // «Запись заводской кофигурации»
+        QTest::mouseClick(rig.widget<QPushButton>("Source"), Qt::LeftButton);
+        const Form& form = rig.window.form();
+        QVERIFY(QTest::qWaitFor(
+            [&form] { return writtenSoFar(QString::fromStdString(form.panelText(kProgressPanel))) >= 2; }, 10000));
+        const auto question = test::answerNextBox(leave ? QMessageBox::Yes : QMessageBox::No);
+        QElapsedTimer sinceClose;
+        sinceClose.start();
+        rig.window.close();
+        QVERIFY(QTest::qWaitFor([&question] { return !question->isEmpty(); }, 2000));
+        const int writesAsked = writeCount(sim);
+        // The question names the rows written so far: at most the writes the instrument has had.
+        static const QRegularExpression asked(
+            QStringLiteral("^Запись конфигурации в прибор не закончена \\((\\d+ из \\d+)\\)\\. "
+                           "Прервать запись и выйти\\?$"));
+        const QRegularExpressionMatch match = asked.match(*question);
+        QVERIFY2(match.hasMatch(), qPrintable(*question));
+        const int written = writtenSoFar(match.captured(1));
+        QVERIFY2(written >= 2 && written <= writesAsked, qPrintable(*question + " " + QString::number(writesAsked)));
+
+        if (!leave) {
+            QVERIFY(rig.window.isVisible());
+            QVERIFY(rig.settle());
+            QVERIFY(rig.window.isVisible());
+            QVERIFY(rig.logLines().contains(QStringLiteral("Запись завершена!")));
+            QVERIFY2(writeCount(sim) > writesAsked, "the write did not go on");
+            return;
+        }
+        QVERIFY(QTest::qWaitFor([&rig] { return !rig.window.isVisible(); }, 2000));
+        QVERIFY2(sinceClose.elapsed() < 1000, qPrintable(QString::number(sinceClose.elapsed())));
+        QVERIFY(!rig.window.busy());
+        // Stopped before its next request: at most the one in flight when the answer came.
+        QVERIFY2(writeCount(sim) <= writesAsked + 1, qPrintable(QString::number(writeCount(sim))));
     }
 };
 
