@@ -60,10 +60,21 @@ bool garbled(Outcome outcome) {
            outcome == Outcome::stranger || outcome == Outcome::wrongFunction;
 }
 
+// Whether the scan's speeds reach the instrument's line: not over a network port whose device server
+// keeps a speed of its own (socket://, tcp://); there only addresses are scanned.
+bool scansSpeeds(const PortChoice& port) {
+    return !port.network || port.network->carriesLineSpeed();
+}
+
 class Scanner {
 public:
     Scanner(Line& line, const ScanOptions& options, const std::vector<Probe>& plan, Console& console)
-        : line_(line), options_(options), plan_(plan), console_(console), bar_(console, "scan") {}
+        : line_(line),
+          options_(options),
+          plan_(plan),
+          console_(console),
+          bar_(console, "scan"),
+          speeds_(scansSpeeds(line.choice())) {}
 
     int run(const std::string& scanned) {
         const auto start = Clock::now();
@@ -72,7 +83,8 @@ public:
             if (console_.wasInterrupted()) break;
             if (probe.baud != openBaud_ && !openAt(probe.baud)) return openFailed(probe.baud);
             bar_.show(static_cast<int>(made), static_cast<int>(plan_.size()),
-                      std::to_string(probe.baud) + " baud, address " + std::to_string(probe.address));
+                      (speeds_ ? std::to_string(probe.baud) + " baud, " : std::string()) + "address " +
+                          std::to_string(probe.address));
             ++made;
             if (this->probe(probe) && options_.first) break;
             if (portFailed()) {
@@ -107,14 +119,14 @@ private:
         if (garbled(report.outcome)) ++garbledAt_[probe.baud];
         if (report.outcome != Outcome::answered && report.outcome != Outcome::exception) return false;
         bar_.clear();
-        console_.out << "address " << probe.address << ", " << probe.baud << " baud: " << foundText(report, firmware)
-                     << std::endl;
+        console_.out << "address " << probe.address
+                     << (speeds_ ? ", " + std::to_string(probe.baud) + " baud" : std::string()) << ": "
+                     << foundText(report, firmware) << std::endl;
         ++found_;
         if (console_.json != nullptr) {
-            nlohmann::json found = {{"port", line_.choice().name},
-                                    {"address", probe.address},
-                                    {"baud", probe.baud},
-                                    {"outcome", foundOutcome(report, firmware)}};
+            nlohmann::json found = {
+                {"port", line_.choice().name}, {"address", probe.address}, {"outcome", foundOutcome(report, firmware)}};
+            if (speeds_) found["baud"] = probe.baud;
             if (report.outcome == Outcome::exception)
                 found["exception"] = report.exceptionCode;
             else
@@ -194,6 +206,7 @@ private:
     const std::vector<Probe>& plan_;
     Console& console_;
     ProgressBar bar_;
+    bool speeds_;  // whether each probe's speed reaches the line (see scansSpeeds)
     uint32_t openBaud_ = 0;
     int found_ = 0;
     std::map<uint32_t, int> garbledAt_;
@@ -210,10 +223,21 @@ int scanLine(const LineOptions& line, const ScanOptions& scan, Console& console)
     for (const uint32_t baud : scan.speeds)  // a speed given twice is tried once, where it first stands
         if (std::ranges::find(speeds, baud) == speeds.end()) speeds.push_back(baud);
     if (speeds.empty()) speeds.assign(kScanSpeedOrder.begin(), kScanSpeedOrder.end());
-    const std::vector<Probe> plan = scanPlan(*range, speeds);
-    const std::string scanned =
-        "at addresses " + std::to_string(range->first) + "-" + std::to_string(range->last) + ", " + speedsText(speeds);
-    return withLine(line, console, [&](Line& opened) { return Scanner(opened, scan, plan, console).run(scanned); });
+    const std::string addresses = "at addresses " + std::to_string(range->first) + "-" + std::to_string(range->last);
+    return withLine(line, console, [&](Line& opened) {
+        if (scansSpeeds(opened.choice())) {
+            const std::vector<Probe> plan = scanPlan(*range, speeds);
+            return Scanner(opened, scan, plan, console).run(addresses + ", " + speedsText(speeds));
+        }
+        // The device server's line runs at the speed set on the device server itself: one pass over the
+        // addresses, opened at the first speed (which reaches no line).
+        console.err << "scan: over " << opened.choice().name
+                    << " the line's speed is the device server's own setting, which this program cannot change: "
+                       "only addresses are scanned"
+                    << std::endl;
+        const std::vector<Probe> plan = scanPlan(*range, {speeds.front()});
+        return Scanner(opened, scan, plan, console).run(addresses);
+    });
 }
 
 }  // namespace k54::ctl

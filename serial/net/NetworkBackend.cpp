@@ -128,6 +128,24 @@ void NetworkBackend::connectionLost(const std::string& what) {
     socket_.close();
 }
 
+bool NetworkBackend::sendAgain(const std::string& what) {
+    if (replyBegun_ || resent_ || request_.empty()) {
+        connectionLost(what);
+        return false;
+    }
+    resent_ = true;
+    const std::string reason = socket_.failure().reason;
+    socket_.close();
+    if (!connect()) {
+        trouble_ = "the connection to " + address_.endpoint() + " " + what + " (" + reason +
+                   "), and connecting again failed (" + failure_.systemText + ")";
+        return false;
+    }
+    if (socket_.sendAll(codec_->encode(request_), kSendLimit)) return true;
+    connectionLost(what);
+    return false;
+}
+
 void NetworkBackend::purgeInput() {
     if (!open_) return;
     int32_t got = socket_.isOpen() ? 1 : -1;
@@ -150,10 +168,10 @@ void NetworkBackend::purgeInput() {
 
 int32_t NetworkBackend::write(std::span<const uint8_t> bytes) {
     if (!open_ || !socket_.isOpen()) return 0;
-    if (!socket_.sendAll(codec_->encode(bytes), kSendLimit)) {
-        connectionLost("failed while sending");
-        return 0;
-    }
+    request_.assign(bytes.begin(), bytes.end());
+    replyBegun_ = false;
+    resent_ = false;
+    if (!socket_.sendAll(codec_->encode(bytes), kSendLimit) && !sendAgain("failed while sending")) return 0;
     return static_cast<int32_t>(bytes.size());
 }
 
@@ -162,13 +180,14 @@ int32_t NetworkBackend::readAvailable(std::span<uint8_t> into, std::chrono::mill
     const auto deadline = Clock::now() + wait;
     for (;;) {
         if (!pending_.empty()) {
+            replyBegun_ = true;
             const std::size_t count = std::min(pending_.size(), into.size());
             std::copy_n(pending_.begin(), count, into.begin());
             pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(count));
             return static_cast<int32_t>(count);
         }
         if (takeArrived(timeLeft(deadline)) < 0) {
-            connectionLost("was closed while a reply was awaited");
+            if (sendAgain("was closed while a reply was awaited")) continue;
             return -1;
         }
         if (pending_.empty() && Clock::now() >= deadline) return 0;

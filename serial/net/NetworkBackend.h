@@ -8,7 +8,10 @@
 //   several TCP segments, held up on the way) and a first-byte limit by the connection's round trip;
 // - stale input (a late reply to an earlier request) is dropped before each request, as on the line;
 // - a connection found closed before a request (the device server rebooted while this program was
-//   idle) is made again once; a refused, timed-out or dropped connection is said as such (lineTrouble);
+//   idle) is made again once; so is one found closed after the request went out but before any byte
+//   of its reply came (the peer's close of an idle connection crossed the request on the way), and the
+//   request is sent once more: a peer that closed without a byte of reply has not answered it. A
+//   refused, timed-out or dropped connection is said as such (lineTrouble);
 // - one connection per endpoint from this program (EndpointLock).
 
 #include <chrono>
@@ -70,6 +73,10 @@ private:
     // commands): the count of bytes received, 0 when none came, -1 when the connection has ended.
     int32_t takeArrived(std::chrono::milliseconds wait);
     void connectionLost(const std::string& what);
+    // The connection found closed with no byte of the reply to request_: made again and the request
+    // sent once more, once per request. False (the connection closed, lineTrouble saying `what`) when
+    // a byte of the reply had come, it was done already or it fails.
+    bool sendAgain(const std::string& what);
 
     NetworkAddress address_;
     NetworkSettings settings_;
@@ -77,6 +84,9 @@ private:
     TcpSocket socket_;
     EndpointLock lock_;
     std::vector<uint8_t> pending_;  // RTU bytes come and not yet read
+    std::vector<uint8_t> request_;  // the RTU frame last written
+    bool replyBegun_ = false;       // a byte has come since request_ was written
+    bool resent_ = false;           // request_ has been sent again on a new connection
     uint32_t baud_ = 0;
     bool open_ = false;
     std::chrono::milliseconds roundTrip_{0};

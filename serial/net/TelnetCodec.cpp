@@ -153,8 +153,13 @@ void TelnetCodec::subnegotiationEnded() {
 }
 
 void TelnetCodec::reset() {
+    // A new connection negotiates afresh: what the last one agreed to no longer holds.
     state_ = State::data;
     sub_.clear();
+    confirmedBaud_.reset();
+    comPortRefused_ = false;
+    binaryIn_ = false;
+    suppressIn_ = false;
 }
 
 }  // namespace k54

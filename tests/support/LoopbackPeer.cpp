@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -55,6 +56,20 @@ uint16_t closedLoopbackPort() {
     return port;
 }
 
+bool waitUntilListening(uint16_t port, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in address = loopback(port);
+        const bool connected =
+            fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd >= 0) ::close(fd);
+        if (connected) return true;
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 FullBacklogListener::FullBacklogListener() : listener_(listenOnLoopback(0, port_)) {
     // Connections of our own until one is left waiting: the backlog is full from then on.
     for (int i = 0; i < kFillerLimit; ++i) {
@@ -70,21 +85,49 @@ FullBacklogListener::~FullBacklogListener() {
     ::close(listener_);
 }
 
-HangUpPeer::HangUpPeer() : listener_(listenOnLoopback(1, port_)) {
-    thread_ = std::thread([fd = listener_] {
-        pollfd waiting{fd, POLLIN, 0};
-        if (::poll(&waiting, 1, kRequestWaitMs) != 1) return;
-        const int connection = ::accept(fd, nullptr, nullptr);
+HangUpPeer::HangUpPeer(std::vector<PeerReply> replies) : listener_(listenOnLoopback(kPeerConnections, port_)) {
+    if (::pipe2(stop_.data(), O_CLOEXEC) != 0) {
+        ::close(listener_);
+        throw std::runtime_error("cannot make the peer's pipe");
+    }
+    thread_ = std::thread([this, replies = std::move(replies)] { serve(replies); });
+}
+
+void HangUpPeer::serve(const std::vector<PeerReply>& replies) {
+    // Waits for `fd` to be readable, or the peer to stop: whether `fd` is.
+    const auto readable = [this](int fd) {
+        std::array<pollfd, 2> watched{pollfd{fd, POLLIN, 0}, pollfd{stop_[0], POLLIN, 0}};
+        return ::poll(watched.data(), watched.size(), kRequestWaitMs) > 0 && watched[1].revents == 0 &&
+               watched[0].revents != 0;
+    };
+    for (int taken = 0; taken < kPeerConnections && readable(listener_); ++taken) {
+        const int connection = ::accept(listener_, nullptr, nullptr);
         if (connection < 0) return;
-        pollfd request{connection, POLLIN, 0};
-        std::array<char, 256> bytes{};
-        if (::poll(&request, 1, kRequestWaitMs) == 1) static_cast<void>(::read(connection, bytes.data(), bytes.size()));
+        std::array<uint8_t, 256> bytes{};
+        const ssize_t got = readable(connection) ? ::read(connection, bytes.data(), bytes.size()) : 0;
+        {
+            const std::lock_guard lock(mutex_);
+            requests_.emplace_back(bytes.begin(), bytes.begin() + std::max<ssize_t>(got, 0));
+        }
+        const auto index = static_cast<std::size_t>(taken);
+        const PeerReply reply = index < replies.size() ? replies[index] : PeerReply{};
+        if (!reply.bytes.empty()) static_cast<void>(::write(connection, reply.bytes.data(), reply.bytes.size()));
+        // Kept until the other end closes it (or the peer stops).
+        while (reply.keepOpen && readable(connection) && ::read(connection, bytes.data(), bytes.size()) > 0) {
+        }
         ::close(connection);
-    });
+    }
+}
+
+std::vector<std::vector<uint8_t>> HangUpPeer::requests() const {
+    const std::lock_guard lock(mutex_);
+    return requests_;
 }
 
 HangUpPeer::~HangUpPeer() {
+    ::close(stop_[1]);
     thread_.join();
+    ::close(stop_[0]);
     ::close(listener_);
 }
 
