@@ -205,7 +205,9 @@ private:
         scan->description(
             "Finds the instruments on the line: tries every address at every speed, reading the firmware version.\n"
             "First the factory setting (address 1 at 19200 baud), then address 1 at every other speed, then every\n"
-            "address at 19200, 9600, 115200, 38400, 57600, 4800 and 2400 baud, in this order.");
+            "address at 19200, 9600, 115200, 38400, 57600, 4800 and 2400 baud, in this order. Over rfc2217:// each\n"
+            "speed is set on the device server; over socket:// and tcp:// only the addresses are tried (the device\n"
+            "server's line keeps the speed set on it).");
         addPortOptions(*scan, line);
         scan->add_option("--address", c_.scan.addresses, "the addresses to try")
             ->type_name("A-B")
