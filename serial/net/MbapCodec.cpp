@@ -56,9 +56,10 @@ void MbapCodec::decode(std::span<const uint8_t> received, std::vector<uint8_t>& 
     while (pending_.size() >= kMbapHeaderLength) {
         const std::size_t length = bigEndian(pending_, 4);
         if (bigEndian(pending_, 2) != 0 || length < 2 || length > kLongestMbapLength) {
-            // No header of this protocol: nothing after it can be framed again.
-            pending_.clear();
-            return;
+            // No header of this protocol begins here: the byte is dropped and the next one tried, so
+            // that what is framed depends on the bytes alone, never on how TCP cut them into segments.
+            pending_.erase(pending_.begin());
+            continue;
         }
         if (pending_.size() < kMbapHeaderLength - 1 + length) return;
         takeAdu(kMbapHeaderLength - 1 + length, line);

@@ -3,7 +3,8 @@
 // Modbus TCP to a gateway: each RTU request leaves as an MBAP header (transaction id, protocol 0,
 // length, unit id = the RTU address) and the PDU, without the CRC; each reply whose transaction id is
 // the last request's comes back as the RTU frame it stands for, with the CRC made here so that the
-// channel checks it as any other. A reply to an earlier request (a late one) is dropped. A gateway's
+// channel checks it as any other. A reply to an earlier request (a late one) is dropped, and so is each
+// byte that begins no MBAP header (protocol 0, a length a PDU can have). A gateway's
 // own exceptions 10 and 11 (no path, no answer from the instrument) pass as no reply: the instrument
 // said nothing.
 

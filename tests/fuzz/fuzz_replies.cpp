@@ -8,12 +8,20 @@
 // the longest reply; rx holds the reply at its front and zeros after it, nothing past its 512 bytes is
 // touched, and no register is decoded from beyond the reply; arguments that cannot be sent send nothing.
 //
+// Over a network port the bytes come in TCP segments in a framing of their own: with bits 6-7 of byte 0
+// the bytes on the line are the wire's, MBAP (Modbus TCP) or Telnet (RFC 2217), cut into segments where
+// the arrivals cut them; each segment goes through the port's decoder alone, and what comes out of each
+// is an arrival of the frame reader (a segment with only part of a header or a command hands over
+// nothing). The decoder's own promises: what it makes of the wire does not depend on where the segments
+// were cut; a request it frames comes back as itself; Telnet answers only with whole option commands.
+//
 // The input (missing bytes read as 0):
 //   byte 0     bits 0-1: 1 function 6, 2 function 16, else function 3
 //              bit 2: the line is known to echo (a read answered behind its echo teaches it first)
 //              bit 3: a good reply to the request waits in the input queue, stale, before it is sent
 //              bit 4: the line ends in silence, waited out (short limits); else the line fails at once
 //              bit 5: the line takes only part of the request
+//              bits 6-7: 1 the wire carries MBAP, 2 Telnet, else the bytes are the line's as they are
 //   byte 1     slave address;  bytes 2-3 start or register;  bytes 4-5 count, value or quantity
 //   byte 6     n, then 2n bytes: the values of function 16 (read but unused for 3 and 6)
 //   byte       p, then p bytes: the most each wait hands over (0: a wait that passes with nothing)
@@ -29,6 +37,8 @@
 #include <vector>
 
 #include "modbus/K54mdb.h"
+#include "serial/net/MbapCodec.h"
+#include "serial/net/TelnetCodec.h"
 #include "tests/fuzz/ReplyJudge.h"
 #include "tests/fuzz/ScriptedLine.h"
 #include "tests/fuzz/Violation.h"
@@ -136,6 +146,64 @@ void checkReception(const Rig& rig, std::span<const uint8_t> buffer, const Modbu
     checkRegisters(rx, received.reply, request, result);
 }
 
+enum class Framing : uint8_t { none, mbap, telnet };
+
+std::unique_ptr<LinkCodec> codecFor(Framing framing) {
+    if (framing == Framing::mbap) return std::make_unique<MbapCodec>();
+    return std::make_unique<TelnetCodec>();
+}
+
+// Whether `answer` is whole Telnet option commands (IAC, WILL/WONT/DO/DONT, option), and nothing else.
+bool wholeOptionCommands(std::span<const uint8_t> answer) {
+    constexpr uint8_t kIac = 255, kWill = 251, kDont = 254;
+    if (answer.size() % 3 != 0) return false;
+    for (std::size_t at = 0; at < answer.size(); at += 3)
+        if (answer[at] != kIac || answer[at + 1] < kWill || answer[at + 1] > kDont) return false;
+    return true;
+}
+
+// The request framed for the wire and read back: itself.
+void checkRoundTrip(Framing framing, const std::vector<uint8_t>& frame) {
+    const std::unique_ptr<LinkCodec> codec = codecFor(framing);
+    std::vector<uint8_t> line, answer;
+    // A gateway's reply is an ADU like the request's: the same transaction, unit and PDU.
+    codec->decode(codec->encode(frame), line, answer);
+    if (line != frame || !answer.empty()) violated("a framed request does not read back as itself");
+}
+
+// The wire's bytes (script.bytes) cut into TCP segments by script.arrivalSizes, each segment decoded
+// alone after the request was framed: the line's bytes that come out become script.bytes, and each
+// segment's share an arrival (of at most 255 bytes; a segment that gives nothing, a wait with nothing).
+void throughDecoder(Framing framing, const std::vector<uint8_t>& frame, LineScript& script) {
+    const std::unique_ptr<LinkCodec> codec = codecFor(framing);
+    static_cast<void>(codec->encode(frame));  // MBAP: the transaction a reply must answer
+    std::vector<uint8_t> line, answers, arrivals;
+    std::size_t at = 0;
+    for (std::size_t k = 0; at < script.bytes.size() || k < script.arrivalSizes.size(); ++k) {
+        const std::size_t cut = k < script.arrivalSizes.size() ? script.arrivalSizes[k] : script.bytes.size() - at;
+        const std::size_t length = std::min(cut, script.bytes.size() - at);
+        const std::size_t before = line.size();
+        std::vector<uint8_t> answer;
+        codec->decode(std::span(script.bytes).subspan(at, length), line, answer);
+        if (!wholeOptionCommands(answer)) violated("a Telnet answer other than whole option commands");
+        answers.insert(answers.end(), answer.begin(), answer.end());
+        at += length;
+        std::size_t given = line.size() - before;
+        do {
+            const std::size_t arrival = std::min<std::size_t>(given, UINT8_MAX);
+            arrivals.push_back(static_cast<uint8_t>(arrival));
+            given -= arrival;
+        } while (given > 0);
+    }
+    const std::unique_ptr<LinkCodec> whole = codecFor(framing);
+    static_cast<void>(whole->encode(frame));
+    std::vector<uint8_t> wholeLine, wholeAnswer;
+    whole->decode(script.bytes, wholeLine, wholeAnswer);
+    if (wholeLine != line || wholeAnswer != answers) violated("what is decoded depends on where the segments were cut");
+    script.bytes = std::move(line);
+    script.arrivalSizes = std::move(arrivals);
+}
+
 }  // namespace
 }  // namespace k54::fuzz
 
@@ -158,6 +226,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     script.bytes = input.rest();
     script.end = (flags & 0x10) != 0 ? LineScript::End::silence : LineScript::End::lineFails;
     const std::vector<uint8_t> frame = requestFrame(request);
+    const auto framing = static_cast<Framing>(((flags >> 6U) & 3U) % 3U);
+    if (framing != Framing::none && sendable(request)) {
+        checkRoundTrip(framing, frame);
+        throughDecoder(framing, frame, script);
+    }
     if ((flags & 0x20) != 0) script.acceptedRequestBytes = frame.size() - 1;
     if ((flags & 0x08) != 0 && sendable(request)) script.staleInput = goodReply(request);
 
