@@ -189,7 +189,9 @@ TEST_P(ClosedAfterTheRequest, IsSentAgainOnlyWhenNoByteOfTheReplyCame) {
     const int32_t got = backend.read(reply);
     EXPECT_EQ(got == static_cast<int32_t>(reply.size()), GetParam().read) << backend.lineTrouble();
     EXPECT_EQ(backend.lineTrouble().empty(), GetParam().read) << backend.lineTrouble();
-    if (!GetParam().read) EXPECT_TRUE(holds(backend.lineTrouble(), "was closed while a reply was awaited"));
+    if (!GetParam().read) {
+        EXPECT_TRUE(holds(backend.lineTrouble(), "was closed while a reply was awaited"));
+    }
     backend.closeDevice();
     EXPECT_EQ(peer.requests(), std::vector<std::vector<uint8_t>>(GetParam().connections, request));
 }
