@@ -12,6 +12,7 @@
 #include "k54ctl/ScanPlan.h"
 #include "k54ctl/StandardStreams.h"
 #include "serial/K54com.h"
+#include "serial/net/PortsFile.h"
 
 namespace k54::ctl {
 namespace {
@@ -138,6 +139,10 @@ public:
         }
         if (const auto problem = takeEnvironment(c_.line, optionsGiven(), console.environment))
             return complain(console, kExitUsage, *problem);
+        if (const auto portsFile = portsFileIn(console.environment)) {
+            const std::u8string name = portsFile->u8string();
+            c_.line.portsFile.assign(name.begin(), name.end());
+        }
         return endStatus(dispatch(console), console, changesInstrument());
     }
 
@@ -278,6 +283,8 @@ private:
         set->add_flag("--dry-run", c_.set.dryRun, "say what would be written, held and refused; send nothing");
         set->add_flag("--strict", c_.set.strict,
                       "write nothing when any value would not be stored as asked (held, cut, kept by the range mode)");
+        set->add_flag("--yes", c_.set.yes,
+                      "write a new speed also over socket:// and tcp://, whose line keeps the device server's speed");
         set->add_option("assignments", c_.set.assignments, "e.g. US_1=850 C_HS=1 (k54ctl read lists the keys)")
             ->type_name("KEY=VALUE")
             ->required();

@@ -25,6 +25,16 @@ std::unique_ptr<SerialBackend> platformBackend(const LineOptions& options) {
     return backendFor(options, PortChoice{});
 }
 
+PortsTable configuredNetworkPorts(const LineOptions& options) {
+    if (options.portsFile.empty()) return {};
+    const std::filesystem::path file = pathFromUtf8(options.portsFile);
+    PortsTable table = readPortsFile(file);
+    if (!table.ports.empty())
+        refuseTakenNumbers(table, portNumbersFromDeviceNames(platformBackend(options)->deviceNames()),
+                           options.portsFile);
+    return table;
+}
+
 std::variant<PortChoice, std::string> choosePort(const LineOptions& options) {
     if (!options.port.empty() && !options.device.empty()) return "give --port or --device, not both";
     if (!options.device.empty()) return PortChoice{1, pathFromUtf8(options.device), options.device};
@@ -34,13 +44,23 @@ std::variant<PortChoice, std::string> choosePort(const LineOptions& options) {
         const auto& network = std::get<NetworkAddress>(address);
         return PortChoice{1, {}, network.text(), network};
     }
+    std::optional<int> number;
     if (!options.port.empty()) {
-        const auto number = parsePortName(options.port);
+        number = parsePortName(options.port);
         if (!number) return "--port '" + options.port + "' is no port: give COM1 ... COM255 (or the number alone)";
-        return PortChoice{static_cast<uint8_t>(*number), {}, portName(*number)};
     }
-    const std::vector<int> ports = portNumbersFromDeviceNames(platformBackend(options)->deviceNames());
-    if (ports.size() == 1) return PortChoice{static_cast<uint8_t>(ports.front()), {}, portName(ports.front())};
+    // A numbered port may be a network port of the ports file (COM201 = socket://...).
+    const PortsTable network = configuredNetworkPorts(options);
+    const auto chosen = [&network](int port) {
+        PortChoice choice{static_cast<uint8_t>(port), {}, portName(port)};
+        if (const ConfiguredPort* configured = network.find(port)) choice.network = configured->address;
+        choice.notes = network.problems;
+        return choice;
+    };
+    if (number) return chosen(*number);
+    std::vector<int> ports = portNumbersFromDeviceNames(platformBackend(options)->deviceNames());
+    for (const ConfiguredPort& port : network.ports) ports.push_back(port.number);
+    if (ports.size() == 1) return chosen(ports.front());
     if (ports.empty()) return "no serial port found: give --port COMn or --device PATH (k54ctl ports lists the ports)";
     std::string names;
     for (const int port : ports) names += " " + portName(port);
@@ -74,6 +94,8 @@ bool Line::open(uint32_t baud) {
 }
 
 std::string Line::description() const {
+    if (choice_.network && choice_.name != choice_.network->text())
+        return choice_.name + " (" + choice_.network->text() + ")";
     if (!choice_.device.empty() || choice_.network) return choice_.name;
     return choice_.name + " (" + port_.describe(choice_.number) + ")";
 }

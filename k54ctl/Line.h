@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "k54ctl/Options.h"
 #include "modbus/K54mdb.h"
 #include "modbus/TrafficLog.h"
 #include "serial/K54com.h"
 #include "serial/net/NetworkAddress.h"
+#include "serial/net/PortsFile.h"
 
 namespace k54::ctl {
 
@@ -20,8 +22,13 @@ struct PortChoice {
     uint8_t number = 1;                       // the port number the channel opens (any, for a device named by path)
     std::filesystem::path device;             // a device named by its path (--device), else empty
     std::string name;                         // "COM4", the device's path, or the network port's address
-    std::optional<NetworkAddress> network{};  // a network port, named by its address
+    std::optional<NetworkAddress> network{};  // a network port, named by its address or by its number
+    std::vector<std::string> notes{};         // the ports file's problems, for standard error
 };
+
+// The network ports of the options' ports file that no serial port's number takes, with the file's
+// problems (a number a serial port has among them).
+PortsTable configuredNetworkPorts(const LineOptions& options);
 
 // The port the options name: --port or --device; without either, the one port there is. The text of a
 // usage error when they name none (both given, a malformed name, no port or several to choose from).

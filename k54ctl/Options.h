@@ -18,6 +18,7 @@ struct LineOptions {
     std::optional<int> timeoutMs;  // --timeout-ms: how long a reply may take, beside its own length
     std::string trafficLog;        // --traffic-log (or K54_TRAFFIC_LOG): every exchange to this file
     int retries = 0;               // --retries: a request without a reply sent again up to this often
+    std::string portsFile;         // the ports file of the network ports COMn (from the environment); empty: none
 };
 
 struct ScanOptions {
@@ -40,6 +41,7 @@ struct SetOptions {
     std::vector<std::string> assignments;
     bool dryRun = false;  // what would be written, held and refused; nothing sent
     bool strict = false;  // nothing written when any value would not be stored as asked
+    bool yes = false;     // a new speed written also where the line cannot follow it (socket://, tcp://)
 };
 
 struct DiffOptions {

@@ -1,4 +1,5 @@
-// ports: the serial ports the window would list, with the device behind each.
+// ports: the ports the window would list, with the device behind each: the serial ports, then the network
+// ports of the ports file with their addresses.
 #include "k54ctl/Commands.h"
 #include "k54ctl/ExitStatus.h"
 #include "k54ctl/JsonResult.h"
@@ -11,12 +12,19 @@ namespace k54::ctl {
 
 int listPorts(const LineOptions& line, Console& console) {
     const auto backend = platformBackend(line);
+    const PortsTable network = configuredNetworkPorts(line);
+    for (const std::string& problem : network.problems) console.err << "k54ctl: " << problem << std::endl;
     TextTable table;
     nlohmann::json listed = nlohmann::json::array();
     for (const int port : portNumbersFromDeviceNames(backend->deviceNames())) {
         const std::string device = backend->describe(static_cast<uint8_t>(port));
         table.addRow({portName(port), device});
         listed.push_back({{"port", portName(port)}, {"device", device}});
+    }
+    for (const ConfiguredPort& port : network.ports) {
+        const std::string address = port.address.text();
+        table.addRow({portName(port.number), address});
+        listed.push_back({{"port", portName(port.number)}, {"device", address}, {"address", address}});
     }
     if (console.json != nullptr) console.json->result()["ports"] = listed;
     if (table.empty())

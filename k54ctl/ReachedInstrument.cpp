@@ -86,6 +86,7 @@ std::optional<std::string> stoppedExchangeText(const std::string& what, const Ex
 int withLine(const LineOptions& options, Console& console, const std::function<int(Line&)>& work) {
     auto chosen = choosePort(options);
     if (const auto* refusal = std::get_if<std::string>(&chosen)) return complain(console, kExitUsage, *refusal);
+    for (const std::string& note : std::get<PortChoice>(chosen).notes) console.err << "k54ctl: " << note << std::endl;
     Line line(options, std::get<PortChoice>(std::move(chosen)));
     // After a stop signal the request in progress is answered (or not) as usual, but no further request
     // goes out; a second signal gives up that wait too.

@@ -47,11 +47,12 @@ std::map<std::string, std::string> problemTexts(const ParamTable& rows) {
 
 class Setter {
 public:
-    explicit Setter(ReachedInstrument& instrument) : instrument_(instrument), out_(instrument.console().out) {}
+    Setter(ReachedInstrument& instrument, bool speedAcrossNetwork)
+        : instrument_(instrument), out_(instrument.console().out), speedAcrossNetwork_(speedAcrossNetwork) {}
 
     int run(const std::vector<Assignment>& assignments) {
         if (!readRows()) return kExitLineFailure;
-        if (!checkedAhead(assignments)) {
+        if (!checkedAhead(assignments) || !speedMayChange(assignments)) {
             for (const Assignment& a : assignments) putSetOutcome(instrument_.console(), rows_, a, "not-written");
             return kExitUsage;
         }
@@ -104,6 +105,23 @@ private:
         for (const std::string& conflict : conflicts) complain(instrument_.console(), kExitUsage, conflict);
         if (!conflicts.empty()) complain(instrument_.console(), kExitUsage, "nothing written");
         return conflicts.empty();
+    }
+
+    // A new speed of the instrument over a network port whose line keeps the device server's own speed
+    // (socket://, tcp://): the instrument would answer at a speed the line no longer has, so only with
+    // --yes. False, with why said and nothing written, otherwise.
+    bool speedMayChange(const std::vector<Assignment>& assignments) {
+        if (speedAcrossNetwork_ || instrument_.line().port().followsSpeed()) return true;
+        const auto speed = std::ranges::find_if(assignments.rbegin(), assignments.rend(),
+                                                [](const Assignment& a) { return a.row == row::Spd; });
+        if (speed == assignments.rend() || speed->raw == row(row::Spd).value) return true;
+        complain(instrument_.console(), kExitUsage,
+                 "a new speed (" + valueText(row::Spd, speed->raw) + ") over " + instrument_.line().description() +
+                     ": the device server's line keeps the speed set on the device server itself, so the "
+                     "instrument would no longer be reached there until the device server is set to the new "
+                     "speed too; give --yes to write it all the same");
+        complain(instrument_.console(), kExitUsage, "nothing written");
+        return false;
     }
 
     // One assignment: worked out, sent, said; a new input type's configuration read back.
@@ -273,6 +291,7 @@ private:
 
     ReachedInstrument& instrument_;
     std::ostream& out_;
+    bool speedAcrossNetwork_;
     ParamTable rows_ = kParamTemplate;
     std::vector<int> written_;              // the rows written so far, in their order
     const Assignment* assigned_ = nullptr;  // the assignment being sent
@@ -292,7 +311,7 @@ int setParameters(const LineOptions& line, const SetOptions& set, Console& conso
             const int previewed = previewSet(instrument, assignments, set);
             if (previewed != kExitOk || set.dryRun) return previewed;
         }
-        return Setter(instrument).run(assignments);
+        return Setter(instrument, set.yes).run(assignments);
     });
 }
 
