@@ -11,6 +11,8 @@
 #include <fstream>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "serial/K54com.h"
 #include "serial/net/NetworkBackend.h"
 #include "tests/k54ctl/CtlRig.h"
@@ -76,6 +78,13 @@ TEST_P(SimulatedServer, ScanAsksEachAddressOnceAndSaysItScansNoSpeeds) {
     for (const std::string& request : sim.requestsFrom())
         if (request.ends_with(" 03 00 29 00 02")) probed.push_back(request.substr(0, 2));
     EXPECT_EQ(probed, (std::vector<std::string>{"0F", "10", "11", "12"}));
+    // Its line for programs names no speed either.
+    const Result json = run({"scan", "--port", port(), "--address", "17", "--answer-ms", "200", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json found = nlohmann::json::parse(json.out.substr(0, json.out.find('\n')), nullptr, false);
+    EXPECT_EQ(found.value("type", ""), "found") << json.out;
+    EXPECT_EQ(found.value("address", 0), 17) << json.out;
+    EXPECT_FALSE(found.contains("baud")) << json.out;
     const Result none = run({"scan", "--port", port(), "--address", "40-41", "--answer-ms", "200"});
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(holds(none.err, "nothing answered on " + sim.listeningAt() + " at addresses 40-41 (2 of 2 probes"));
