@@ -540,6 +540,10 @@
         <translation>Write the factory configuration</translation>
     </message>
     <message>
+        <source>Прибор подключен через сетевой порт, линия которого не следует за скоростью, заданной в программе (socket:// или tcp://). Заводская конфигурация задаёт прибору скорость 19200: если у прибора сейчас другая скорость, он перестанет отвечать, пока та же скорость не будет задана на сервере порта. Записать заводскую конфигурацию?</source>
+        <translation>The instrument is connected through a network port whose line does not follow a speed set in this program (socket:// or tcp://). The factory configuration sets the instrument&apos;s speed to 19200: if the instrument has another speed now, it stops answering until the device server&apos;s port is set to the same speed. Write the factory configuration?</translation>
+    </message>
+    <message>
         <source>Неверный формат числа</source>
         <translation>Invalid number format</translation>
     </message>

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "app/qt/ProgramOptions.h"
 #include "app/qt/RunningMark.h"
@@ -24,6 +26,7 @@
 #include "modbus/TrafficLog.h"
 #include "serial/K54com.h"
 #include "serial/PlatformSerial.h"
+#include "serial/net/PortsBackend.h"
 
 namespace {
 
@@ -67,7 +70,11 @@ int main(int argc, char* argv[]) {
             trafficLog.reset();
         }
     }
-    k54::cPort port(k54::makePlatformSerialBackend());
+    // The network ports of the ports file are numbered ports beside the serial ones (docs/ports.md); the
+    // file's problems go to standard error.
+    auto ports = k54::withNetworkPorts(k54::makePlatformSerialBackend(), k54::defaultPortsFile());
+    for (const std::string& problem : ports.problems) std::fprintf(stderr, "k54: %s\n", problem.c_str());
+    k54::cPort port(std::move(ports.backend));
     k54::mBus bus(port);
     if (trafficLog) bus.setObserver(&*trafficLog);
     k54::k54L state;

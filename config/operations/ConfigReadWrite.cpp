@@ -148,6 +148,9 @@ void confirmAndWriteFactory(WindowSession& s) {
         s.form.appendLog("Прибор не подключен");
         return;
     }
+    // The factory speed is written too; a network port whose line keeps the device server's own speed
+    // (socket://, tcp://) would then no longer reach an instrument that had another speed.
+    if (!s.port.followsSpeed() && !s.form.askYesNo(kFactorySpeedOverNetwork, "Подтвердите")) return;
     if (!backUpInstrument(s)) return;
     const FactoryWriteReport report = writeFactoryConfiguration(s);
     // A stop ends the exchanges: the window shows the rows written with their factory values. After a write

@@ -18,11 +18,12 @@
 
 #include "app/qt/SystemLocale.h"
 #include "serial/PlatformSerial.h"
+#include "serial/net/PortsBackend.h"
 #include "tests/support/FixedClock.h"
 
 namespace k54::test {
-QtWindowRig::QtWindowRig(const std::filesystem::path& portsDir)
-    : port(makePlatformSerialBackend(portsDir)),
+QtWindowRig::QtWindowRig(const std::filesystem::path& portsDir, const std::optional<std::filesystem::path>& portsFile)
+    : port(withNetworkPorts(makePlatformSerialBackend(portsDir), portsFile).backend),
       bus(port),
       system{systemDecimalSeparator(), fixedClock},
       window(port, bus, state, system) {

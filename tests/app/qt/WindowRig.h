@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/qt/Tk54.h"
@@ -19,7 +20,9 @@ namespace k54::test {
 
 class QtWindowRig {
 public:
-    explicit QtWindowRig(const std::filesystem::path& portsDir);
+    // The serial ports of the ports folder, and the network ports of the ports file where one is given.
+    explicit QtWindowRig(const std::filesystem::path& portsDir,
+                         const std::optional<std::filesystem::path>& portsFile = std::nullopt);
 
     cPort port;
     mBus bus;
