@@ -1,6 +1,8 @@
 #include "k54ctl/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <variant>
 
 #include "k54/Version.h"
 #include "k54ctl/Commands.h"
@@ -11,6 +13,7 @@
 #include "k54ctl/ReachedInstrument.h"
 #include "k54ctl/ScanPlan.h"
 #include "k54ctl/StandardStreams.h"
+#include "k54ctl/TranslatedOutput.h"
 #include "serial/K54com.h"
 #include "serial/net/PortsFile.h"
 
@@ -28,6 +31,8 @@ constexpr const char* kFooter =
     "Each command has its own --help (or: k54ctl help COMMAND). The instrument's factory setting is address 1 at\n"
     "19200 baud, 8E1. K54_PORT, K54_BAUD and K54_ADDRESS in the environment stand for --port, --baud and\n"
     "--address where those are not given. --json on every command: its result for programs (docs/k54ctl-json.md).\n"
+    "--lang ru|en: the language of the text for people (default: the system's, Russian for a Russian one);\n"
+    "the commands, options, keys, --json and CSV are never translated.\n"
     "\n"
     "Exit status:\n"
     "  0  done\n"
@@ -395,9 +400,71 @@ private:
 
 }  // namespace
 
-int runK54ctl(const std::vector<std::string>& args, Console& console) {
+namespace {
+
+// --lang ru|en, anywhere on the command line, taken out of it: the language, or the usage error.
+std::variant<std::pair<std::vector<std::string>, Language>, std::string> takeLanguage(std::vector<std::string> args,
+                                                                                      Language language) {
+    for (std::size_t i = 0; i < args.size();) {
+        std::string code;
+        if (args[i] == "--lang") {
+            if (i + 1 == args.size()) return std::string("--lang: the language is missing: ru or en");
+            code = args[i + 1];
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i + 2));
+        } else if (args[i].starts_with("--lang=")) {
+            code = args[i].substr(7);
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+            continue;
+        }
+        const auto chosen = parseLanguage(code);
+        if (!chosen) return "--lang: '" + code + "' is no language of k54ctl: ru or en";
+        language = *chosen;
+    }
+    return std::pair{std::move(args), language};
+}
+
+// The console with its text for people in the language: standard error always, standard output unless it
+// carries JSON (--json) or a file's text (save -) that must stay as it is.
+int runInLanguage(const std::vector<std::string>& args, Console& console) {
+    TranslatedOutput errors(console.err, console.language), output(console.out, console.language);
+    std::ostream err(&errors), translatedOut(&output);
+    const bool keepOut = std::ranges::find(args, "--json") != args.end() ||
+                         (!args.empty() && args.front() == "save" && std::ranges::find(args, "-") != args.end());
+    Console local(keepOut ? console.out : translatedOut, err);
+    local.outIsTerminal = console.outIsTerminal;
+    local.inIsTerminal = console.inIsTerminal;
+    local.readLine = console.readLine;
+    local.readSecret = console.readSecret;
+    local.caughtSignal = console.caughtSignal;
+    local.environment = console.environment;
+    local.json = console.json;
+    local.caughtSignalCount = console.caughtSignalCount;
+    local.outWasClosed = console.outWasClosed;
+    local.language = console.language;
     Program program;
-    return program.run(args, console);
+    return program.run(args, local);
+}
+
+}  // namespace
+
+int runK54ctl(const std::vector<std::string>& args, Console& console) {
+    auto taken = takeLanguage(args, console.language);
+    if (const auto* refusal = std::get_if<std::string>(&taken)) {
+        TranslatedOutput errors(console.err, console.language);  // in the system's language
+        std::ostream err(&errors);
+        Console local(console.out, err);
+        return complain(local, kExitUsage, *refusal);
+    }
+    auto& [rest, language] = std::get<0>(taken);
+    console.language = language;
+    if (language == Language::English) {
+        Program program;
+        return program.run(rest, console);
+    }
+    return runInLanguage(rest, console);
 }
 
 }  // namespace k54::ctl

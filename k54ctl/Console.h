@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "base/Language.h"
+
 namespace k54::ctl {
 
 class JsonResult;
@@ -35,6 +37,9 @@ struct Console {
     // Whether standard output was closed when the program started (it then writes into /dev/null): what
     // a command produces is lost, as into a full disk.
     bool outWasClosed = false;
+    // The language of the text for people (main: the system's; --lang overrides it). The commands write
+    // English; runK54ctl puts it into this language (k54ctl/TranslatedOutput.h).
+    Language language = Language::English;
 
     int signalCaught() const { return caughtSignal ? caughtSignal() : 0; }
     int signalsCaught() const { return caughtSignalCount ? caughtSignalCount() : (signalCaught() != 0 ? 1 : 0); }

@@ -143,5 +143,6 @@ int main(int argc, char** argv) {
     console.environment = [](const char* name) { return k54::utf8Environment(name); };
     console.caughtSignalCount = [] { return static_cast<int>(signalCount); };
     console.outWasClosed = closed[1];
+    console.language = k54::systemLanguage();
     return k54::ctl::runK54ctl(args, console);
 }

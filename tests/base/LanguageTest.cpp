@@ -37,5 +37,34 @@ TEST(Catalog, ATextInTheCatalogIsTranslatedAndAnyOtherStaysAsItIs) {
     EXPECT_EQ(translated(Language::Russian, "Подключить"), "Подключить");
 }
 
+// k54ctl's messages are built at run time ("writing " + key + ": " + why): the Russian catalog's patterns
+// match them part by part, each part translated again.
+TEST(Catalog, AMessageIsBuiltFromThePatternsItsPartsMatch) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"nothing written", "ничего не записано"},
+        {"k54ctl: nothing written", "k54ctl: ничего не записано"},
+        {"k54ctl: unknown command 'x y'; the commands are: ports, scan",
+         "k54ctl: неизвестная команда «x y»; команды: ports, scan"},
+        {"k54ctl: writing US_1: no reply (time-out) from address 3 at 19200 baud on COM7. Check that the instrument "
+         "has this address and speed (k54ctl scan finds them), the wiring (RS-485 A and B, the common ground) and "
+         "that the instrument is powered.",
+         "k54ctl: запись US_1: нет ответа (истекло время ожидания) от адреса 3 на скорости 19200 бод на COM7. "
+         "Проверьте, что у прибора этот адрес и эта скорость (их находит k54ctl scan), подключение (RS-485 A и B, "
+         "общий провод) и что прибор включён."},
+        // The more literal pattern wins over "k54ctl: %1".
+        {"k54ctl: note: address differs (file 3, instrument 17); not compared without --with-address",
+         "k54ctl: примечание: address различается (file 3, instrument 17); без --with-address не сравнивается"},
+        // Nothing matches: as it is, also where a part would be empty or a literal is cut.
+        {"US_1 = 50.0 Ом", "US_1 = 50.0 Ом"},
+        {"k54ctl: ", "k54ctl: "},
+        {"writing ", "writing "},
+        {"unknown command 'x'", "unknown command 'x'"},
+        {"", ""},
+    };
+    for (const auto& [english, russian] : cases) EXPECT_EQ(translatedMessage(Language::Russian, english), russian);
+    // English is the source of these: nothing changes.
+    EXPECT_EQ(translatedMessage(Language::English, "k54ctl: nothing written"), "k54ctl: nothing written");
+}
+
 }  // namespace
 }  // namespace k54

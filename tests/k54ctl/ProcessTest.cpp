@@ -35,6 +35,9 @@ constexpr auto kDeadline = 20s;
 
 class Process : public ::testing::Test {
 protected:
+    // k54ctl speaks the system's language; these tests read its English whatever the locale they run in.
+    Process() { ::setenv("LC_ALL", "C.UTF-8", 1); }
+
     std::vector<std::string> line(std::vector<std::string> args) const {
         args.insert(args.end(), {"--ports-dir", sim.portsDir().string(), "--port", "COM4", "--address", "17", "--baud",
                                  "9600", "--timeout-ms", "200"});
@@ -69,6 +72,54 @@ TEST_F(Process, ExitStatusZeroOneTwoWithOutputAndDiagnosticsApart) {
     EXPECT_EQ(usage.exitStatus, 2);
     EXPECT_EQ(usage.out, "");
     EXPECT_NE(usage.err.find("--baud"), std::string::npos);
+}
+
+// The language follows the system's (LC_ALL, LC_MESSAGES, LANG: Russian for a Russian one); --lang
+// overrides it. The text for people changes; the exit status and --json's fields and texts do not.
+TEST_F(Process, ErrorsComeInTheSystemsLanguageUnlessLangSaysOtherwise) {
+    struct Case {
+        const char* locale;
+        std::vector<std::string> args;
+        int status;
+        std::string said;
+    };
+    const std::string unknownRu = "k54ctl: неизвестная команда «frobnicate»; команды: ports, scan, info";
+    const std::string unknownEn = "k54ctl: unknown command 'frobnicate'; the commands are: ports, scan, info";
+    const std::vector<std::string> silent{
+        "info",   "--ports-dir", sim.portsDir().string(), "--port", "COM4", "--address", "5",
+        "--baud", "9600",        "--timeout-ms",          "200"};
+    const std::vector<Case> cases{
+        {"ru_RU.UTF-8", {"frobnicate"}, 2, unknownRu},
+        {"C.UTF-8", {"frobnicate"}, 2, unknownEn},
+        {"ru_RU.UTF-8", {"frobnicate", "--lang", "en"}, 2, unknownEn},
+        {"en_US.UTF-8", {"--lang=ru", "frobnicate"}, 2, unknownRu},
+        {"ru_RU.UTF-8", silent, 1,
+         "k54ctl: чтение версии микропрограммы: нет ответа (истекло время ожидания) от адреса 5 на скорости 9600 бод "
+         "на COM4. Проверьте"},
+        {"C.UTF-8", silent, 1,
+         "k54ctl: reading the firmware version: no reply (time-out) from address 5 at 9600 baud on COM4. Check"},
+        {"ru_RU.UTF-8", {"info", "--lang", "de"}, 2, "k54ctl: --lang: «de» — не язык k54ctl: ru или en"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"-u",       "LC_ALL", "-u", "LC_MESSAGES", std::string("LANG=") + c.locale,
+                                      K54CTL_PATH};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.locale + (" " + c.args.front()));
+        const ProgramResult result = k54::test::runProgram("/usr/bin/env", args, kDeadline);
+        EXPECT_EQ(result.exitStatus, c.status);
+        EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    }
+
+    // --json: standard output stays JSON with the English text; standard error is Russian.
+    const ProgramResult json = k54::test::runProgram(
+        "/usr/bin/env",
+        {"-u", "LC_ALL", "LANG=ru_RU.UTF-8", K54CTL_PATH, "info", "--json", "--address", "5", "--ports-dir",
+         sim.portsDir().string(), "--port", "COM4", "--baud", "9600", "--timeout-ms", "200"},
+        kDeadline);
+    EXPECT_EQ(json.exitStatus, 1);
+    EXPECT_NE(json.out.find("\"text\":\"reading the firmware version: no reply (time-out)"), std::string::npos)
+        << json.out;
+    EXPECT_NE(json.err.find("k54ctl: чтение версии микропрограммы: нет ответа"), std::string::npos) << json.err;
 }
 
 TEST_F(Process, AProgressBarOnlyOnATerminal) {
