@@ -1,6 +1,7 @@
 #include "k54ctl/WriteResults.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "base/PathText.h"
 #include "config/files/ParamKeys.h"
@@ -43,6 +44,15 @@ void addLeftOut(nlohmann::json& list, const RegisterImage& current, const Regist
         if (isLinkRow(r)) list.push_back(outcome(rows, r, valueInImage(target, r), "left-out"));
 }
 
+// The keys whose value the instrument already held: every row but the password (never written) for
+// which `same` holds.
+nlohmann::json unchangedKeys(const std::function<bool(int)>& same) {
+    nlohmann::json keys = nlohmann::json::array();
+    for (int r = 0; r < kParamCount; ++r)
+        if (!isPasswordRow(r) && same(r)) keys.push_back(std::string(keyOfRow(r)));
+    return keys;
+}
+
 }  // namespace
 
 void putBackup(Console& console, const BackupOutcome& backup) {
@@ -67,6 +77,14 @@ void putLoadResult(Console& console, const RegisterImage& target, const RestoreR
     }
     if (report.readBack) addLeftOut(list, *report.readBack, target, withAddress);
     result["parameters"] = list;
+    // Once the configuration was read: what was not planned held the file's value already (the address,
+    // speed and protocol without --with-address only where the read-back shows them equal).
+    if (report.outcome != RestoreOutcome::ReadFailed)
+        result["unchanged"] = unchangedKeys([&](int r) {
+            if (contains(report.planned, r)) return false;
+            if (!isLinkRow(r) || withAddress) return true;
+            return report.readBack && valueInImage(*report.readBack, r) == valueInImage(target, r);
+        });
     result["read_back"] = readBackText(report.outcome);
     putBackup(console, report.backup);
 }
@@ -79,6 +97,8 @@ void putDryRunResult(Console& console, const RegisterImage& current, const Regis
         list.push_back(outcome(rows, r, valueInImage(target, r), "would-write"));
     addLeftOut(list, current, target, withAddress);
     console.json->result()["parameters"] = list;
+    console.json->result()["unchanged"] =
+        unchangedKeys([&](int r) { return valueInImage(current, r) == valueInImage(target, r); });
     console.json->result()["dry_run"] = true;
 }
 

@@ -162,6 +162,12 @@ TEST_F(Json, EveryCommandsResultParsesAndCarriesItsFields) {
              EXPECT_EQ(r["parameters"][1]["outcome"], "left-out");
              EXPECT_EQ(r["read_back"], "same");
              EXPECT_TRUE(std::filesystem::exists(r["backup"].get<std::string>()));
+             // Every other parameter but the password held the file's value already.
+             const std::vector<std::string> unchanged = r["unchanged"];
+             EXPECT_EQ(unchanged.size(), static_cast<std::size_t>(kParamCount - 3));
+             for (const char* key : {"US_1", "address", "password"})
+                 EXPECT_EQ(std::ranges::count(unchanged, key), 0) << key;
+             EXPECT_EQ(std::ranges::count(unchanged, "US_2"), 1);
          }},
         {"load --dry-run",
          [](Json& t) {
@@ -173,6 +179,11 @@ TEST_F(Json, EveryCommandsResultParsesAndCarriesItsFields) {
              ASSERT_EQ(r["parameters"].size(), 2u);  // US_2, and US_1 = 50.0 the load before left
              EXPECT_EQ(r["parameters"][1]["key"], "US_2");
              EXPECT_EQ(r["parameters"][1]["outcome"], "would-write");
+             const std::vector<std::string> unchanged = r["unchanged"];
+             EXPECT_EQ(unchanged.size(), static_cast<std::size_t>(kParamCount - 3));
+             for (const char* key : {"US_1", "US_2", "password"})
+                 EXPECT_EQ(std::ranges::count(unchanged, key), 0) << key;
+             EXPECT_EQ(std::ranges::count(unchanged, "address"), 1);
              EXPECT_FALSE(r.contains("backup"));
          }},
         {"password",
