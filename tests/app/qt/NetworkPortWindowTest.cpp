@@ -16,6 +16,7 @@
 #include "config/operations/ConfigReadWrite.h"
 #include "serial/net/PortsFile.h"
 #include "tests/app/qt/WindowRig.h"
+#include "tests/support/LoopbackPeer.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/SimInstrument.h"
 
@@ -35,7 +36,8 @@ struct Stage {
         const auto file = defaultPortsFile();  // in the test's configuration folder
         if (!file) return std::nullopt;
         std::filesystem::create_directories(file->parent_path());
-        std::ofstream(*file) << "# the test's device server\nCOM201 = " << sim.listeningAt() << "\n";
+        std::ofstream(*file) << "# the test's device server\nCOM201 = " << sim.listeningAt() << "\n"
+                             << "COM202 = socket://127.0.0.1:" << test::closedLoopbackPort() << "  # nobody there\n";
         return file;
     }
     bool connect() {
@@ -85,6 +87,17 @@ private slots:
         QVERIFY(item >= 0);
         QCOMPARE(ports->itemData(item, Qt::ToolTipRole).toString(), QString::fromStdString(s.sim.listeningAt()));
         QVERIFY(ports->findText(QStringLiteral("COM6")) >= 0);  // the serial ports stay listed beside it
+
+        // A network port nobody listens at: the refused connection is said as such.
+        const QString refused = ports->itemData(ports->findText(QStringLiteral("COM202")), Qt::ToolTipRole).toString();
+        QVERIFY(refused.startsWith(QStringLiteral("socket://127.0.0.1:")));
+        s.rig.choose("Com_B", QStringLiteral("COM202"));
+        QTest::mouseClick(s.rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
+        s.rig.settle();
+        QVERIFY(!s.rig.state.hasLinkFlags(kLinkConnected));
+        const QString said = QStringLiteral("Сетевой порт %1: соединение отклонено (").arg(refused);  // system's words
+        QVERIFY2(std::ranges::any_of(s.rig.logLines(), [&said](const QString& line) { return line.startsWith(said); }),
+                 qPrintable(s.rig.logLines().join('\n')));
 
         s.sim.control("set 27 4");
         QVERIFY(s.connect());

@@ -274,6 +274,15 @@ TEST(PortHolderLine, NamesTheHolderWhereTheSystemTellsIt) {
         {{OpenFailureReason::busy, "/dev/ttyUSB0", std::nullopt, "", 16}, "Порт занят другой программой"},
         {{OpenFailureReason::noSuchDevice, "/dev/ttyUSB0", std::nullopt, "", 2}, std::nullopt},
         {{OpenFailureReason::noPermission, "/dev/ttyUSB0", std::nullopt, "", 13}, std::nullopt},
+        {{OpenFailureReason::refused, "socket://192.0.2.10:4001", std::nullopt, "", 111, "Connection refused"},
+         "Сетевой порт socket://192.0.2.10:4001: соединение отклонено (Connection refused)"},
+        {{OpenFailureReason::timedOut, "tcp://192.0.2.11:502", std::nullopt, "", 0, ""},
+         "Сетевой порт tcp://192.0.2.11:502: нет ответа на соединение"},
+        {{OpenFailureReason::hostNotFound, "socket://gw.example:4001", std::nullopt, "", 0,
+          "Name or service not known"},
+         "Сетевой порт socket://gw.example:4001: адрес не найден (Name or service not known)"},
+        {{OpenFailureReason::noLineSettings, "rfc2217://192.0.2.12:2217", std::nullopt, "", 0, ""},
+         "Сетевой порт rfc2217://192.0.2.12:2217: сервер порта не подтвердил скорость и формат линии"},
     };
     for (const auto& c : cases) EXPECT_EQ(portHolderLine(c.failure), c.line);
 }
