@@ -167,5 +167,45 @@
         <source>ended by %1</source>
         <translation>завершено сигналом %1</translation>
     </message>
+    <message>
+        <source>%1 (%2 is outside %3 ... %4: held to the nearer limit)</source>
+        <translation>%1 (%2 — вне %3 ... %4: взято ближайшее предельное значение)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 is outside %3 ... %4: held to the nearer limit)%5</source>
+        <translation>%1 (%2 — вне %3 ... %4: взято ближайшее предельное значение)%5</translation>
+    </message>
+    <message>
+        <source>; held into the range: %1</source>
+        <translation>; удержаны в диапазоне: %1</translation>
+    </message>
+    <message>
+        <source>; reset %1</source>
+        <translation>; сброшены: %1</translation>
+    </message>
+    <message>
+        <source>%1 (below -100 in whole units)</source>
+        <translation>%1 (ниже -100 — в целых единицах)</translation>
+    </message>
+    <message>
+        <source>%1 (from 1000 on in whole units)</source>
+        <translation>%1 (от 1000 — в целых единицах)</translation>
+    </message>
+    <message>
+        <source>%1=%2: not a number</source>
+        <translation>%1=%2: не число</translation>
+    </message>
+    <message>
+        <source>unknown key &apos;%1&apos; (k54ctl read lists the keys)</source>
+        <translation>неизвестный ключ «%1» (ключи перечисляет k54ctl read)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is no KEY=VALUE (k54ctl read lists the keys)</source>
+        <translation>«%1» — не KEY=VALUE (ключи перечисляет k54ctl read)</translation>
+    </message>
+    <message>
+        <source>the service password is set with k54ctl password</source>
+        <translation>пароль обслуживания задаётся командой k54ctl password</translation>
+    </message>
 </context>
 </TS>

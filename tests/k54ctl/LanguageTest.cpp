@@ -23,6 +23,12 @@ TEST_F(Language, TheTextForPeopleIsRussianWithLangRu) {
         {{"set", "UF=3"}, 0, "UF = 3 «3» (без изменений: ничего не записано)\n", ""},
         {{"set", "--dry-run", "US_2=5000", "address=20"}, 0, "address = 20 (записывается последним)\n", ""},
         {{"read"}, 0, "US_1 ", ""},  // the keys and labels as they are
+        {{"set", "US_2=5000"},
+         0,
+         "US_2 = 320.0 Ом (5000 — вне 64.1 ... 320.0: взято ближайшее предельное значение)\n",
+         ""},
+        {{"set", "US_1=x"}, 2, "", "k54ctl: US_1=x: не число\n"},
+        {{"set", "FOO=1"}, 2, "", "k54ctl: неизвестный ключ «FOO» (ключи перечисляет k54ctl read)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
