@@ -127,6 +127,10 @@ std::string messageIn(Language language, std::string_view text, int depth) {
 
 }  // namespace
 
+std::span<const Entry> catalogEntries(Language language) {
+    return catalogOf(language);
+}
+
 std::string translatedMessage(Language language, std::string_view text) {
     return messageIn(language, text, kDeepestPattern);
 }

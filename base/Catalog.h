@@ -3,8 +3,10 @@
 // English of the described Russian texts; k54_ru.ts: the Russian of k54ctl's English texts). The window
 // reads them through Qt's translation system; the Qt-free programs and the core read the same files,
 // compiled into a table at build time (cmake/CatalogTable.cmake), so that k54ctl never links Qt.
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/Language.h"
 
@@ -19,6 +21,9 @@ std::string_view translated(Language language, std::string_view source);
 // translated again the same way and put where the translation has it. The most specific pattern (the
 // most literal text) wins; a text no entry matches stays as it is.
 std::string translatedMessage(Language language, std::string_view text);
+
+// The language's catalog whole: each source text with its translation ("" where it has none yet).
+std::span<const std::pair<std::string_view, std::string_view>> catalogEntries(Language language);
 
 // Whether the language's catalog holds a translation of the text.
 bool hasTranslation(Language language, std::string_view source);

@@ -1,6 +1,8 @@
 // The language the programs speak and the catalogs they read.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/Catalog.h"
 #include "base/Language.h"
 
@@ -35,6 +37,23 @@ TEST(Catalog, ATextInTheCatalogIsTranslatedAndAnyOtherStaysAsItIs) {
     }
     // The Russian catalog never holds a described Russian text: Russian is their source.
     EXPECT_EQ(translated(Language::Russian, "Подключить"), "Подключить");
+}
+
+// A translation keeps its source's placeholders, each once or more, and adds none: a part the pattern
+// takes must reach the message, and a placeholder with no part would be shown as it is.
+TEST(Catalog, EveryTranslationKeepsItsSourcesPlaceholders) {
+    const auto placeholders = [](std::string_view text) {
+        std::set<char> found;
+        for (std::size_t at = 0; at + 1 < text.size(); ++at)
+            if (text[at] == '%' && text[at + 1] >= '1' && text[at + 1] <= '9') found.insert(text[at + 1]);
+        return found;
+    };
+    const auto russian = catalogEntries(Language::Russian);
+    EXPECT_GE(russian.size(), 40u);
+    for (const auto& [source, translation] : russian) {
+        EXPECT_FALSE(translation.empty()) << source;
+        EXPECT_EQ(placeholders(source), placeholders(translation)) << source << " -> " << translation;
+    }
 }
 
 // k54ctl's messages are built at run time ("writing " + key + ": " + why): the Russian catalog's patterns
