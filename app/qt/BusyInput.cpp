@@ -55,6 +55,22 @@ BusyInput::~BusyInput() {
     qApp->removeEventFilter(this);
 }
 
+void BusyInput::holdClickFocus(bool hold) {
+    if (!hold) {
+        for (const auto& [widget, policy] : heldFocus_)
+            if (widget) widget->setFocusPolicy(policy);
+        heldFocus_.clear();
+        return;
+    }
+    if (!heldFocus_.empty()) return;
+    for (QWidget* widget : window_.findChildren<QWidget*>()) {
+        const Qt::FocusPolicy policy = widget->focusPolicy();
+        if ((policy & Qt::ClickFocus) == 0) continue;
+        heldFocus_.emplace_back(widget, policy);
+        widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy & ~Qt::ClickFocus));
+    }
+}
+
 bool BusyInput::belongsToWindow(QWidget* widget) const {
     // The window itself, or a popup of one of its lists; a box or a dialog is a window of its own.
     QWidget* top = widget->window();

@@ -5,8 +5,11 @@
 // type, Esc stops the operation, a press on «Выход» leaves (a click of any length: the press is enough).
 // Boxes, dialogs and the trend window are windows of their own and take their input as ever.
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/WhileBusy.h"
 
@@ -29,6 +32,11 @@ public:
     BusyInput(const BusyInput&) = delete;
     BusyInput& operator=(const BusyInput&) = delete;
 
+    // While an operation runs, a press gives no control of the window the focus: the toolkit moves the
+    // focus before any filter sees the press, so a refused click would otherwise still take it (and its
+    // field's focus-in would run after the operation). Held from the operation's start to its end.
+    void holdClickFocus(bool hold);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -39,6 +47,7 @@ private:
 
     QWidget& window_;
     Actions actions_;
+    std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> heldFocus_;  // the policies taken, to give back
 };
 
 }  // namespace k54

@@ -174,6 +174,7 @@ void Tk54::startOperation(std::vector<Pending> events) {
     beganInThisInput_ = true;
     QTimer::singleShot(0, this, [this] { beganInThisInput_ = false; });
     operation_.begin();
+    busyInput_.holdClickFocus(true);
     session().port.resume();
     const Pending& first = events.front();
     writesConfiguration_ = writesConfiguration(first.kind, first.control);
@@ -211,6 +212,7 @@ void Tk54::operationReturned() {
     }
     afterwards_.clear();
     busy_ = false;
+    busyInput_.holdClickFocus(false);
     operation_.end();
     busyShowing_.stop();
     widgets_.busyNote()->hide();

@@ -35,7 +35,7 @@ struct Action {
     Commit commit = Commit::Enter;
     std::string target;            // ClickField: the field clicked to commit
     bool yes = false;              // the answer to the question box
-    Meddle meddle = Meddle::None;  // tried during the action's first wait on the line (the headless window)
+    Meddle meddle = Meddle::None;  // tried during the action's first wait (headless) or operation (Qt)
 };
 
 std::ostream& operator<<(std::ostream& os, const Action& action);

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QTimer>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/app/qt/WindowRig.h"
 
@@ -64,10 +66,13 @@ public:
     const Form& form() const override { return rig_.window.form(); }
     const std::vector<std::string>& boxes() const override { return answerer_.texts(); }
 
-    // The action alone: what it tries during a wait (a.meddle) is the headless window's to try; the Qt
-    // window holds such input as the waiting window's test shows (tests/app/qt/WaitingWindowTest.cpp).
+    // The action, and what it tries while the operation it started runs (a.meddle): once, right after
+    // the first input of the action that left the window busy. The window refuses it: (a) to (d) then
+    // hold as if it had not been tried (a click that acted would write, change the page or the ticked
+    // box, or leave a popup or a box open).
     void perform(const Action& a, const Expectation&) override {
         answerer_.expect(a.yes);
+        meddle_ = a.meddle;
         switch (a.kind) {
             case ActionKind::SwitchPage: {
                 QTabBar* bar = widget<QTabWidget>("PageControl_Ker5400_2")->tabBar();
@@ -138,6 +143,7 @@ private:
         const std::size_t boxes = answerer_.texts().size();
         input();
         QCoreApplication::processEvents();
+        if (meddle_ != Meddle::None && rig_.window.busy()) tryWhileBusy(std::exchange(meddle_, Meddle::None));
         if (!rig_.settle()) throw std::runtime_error("an operation did not end");
         if (reactivates_ && answerer_.texts().size() > boxes) {
             rig_.window.activateWindow();
@@ -181,9 +187,41 @@ private:
         step([view] { QTest::keyClick(view, Qt::Key_Return); });
     }
 
+    // The operator's click while an operation runs, as the headless window's operator tries it during a
+    // wait: on a button, a list, another page's tab or the live-measurement box.
+    void tryWhileBusy(Meddle meddle) {
+        QWidget* target = nullptr;
+        QPoint at;
+        switch (meddle) {
+            case Meddle::None:
+                return;
+            case Meddle::ClickFactory:
+                target = widget<QPushButton>("Source");
+                break;
+            case Meddle::ClickConnect:
+                target = widget<QPushButton>("ConnectCom");
+                break;
+            case Meddle::ChooseInputType:
+                target = widget<QComboBox>("Mod_B");
+                break;
+            case Meddle::ClickPage: {
+                QTabWidget* pages = widget<QTabWidget>("PageControl_Ker5400_2");
+                at = pages->tabBar()->tabRect((pages->currentIndex() + 1) % pages->count()).center();
+                target = pages->tabBar();
+                break;
+            }
+            case Meddle::TickMeasurement:
+                target = widget<QCheckBox>("Mgr_En");
+                break;
+        }
+        if (!target->isVisible()) return;  // «Исходная» before a connection, a hidden box
+        QTest::mouseClick(target, Qt::LeftButton, {}, at.isNull() ? target->rect().center() : at);
+    }
+
     test::QtWindowRig rig_;
     BoxAnswerer answerer_;
     bool reactivates_;
+    Meddle meddle_ = Meddle::None;
 };
 
 }  // namespace
