@@ -143,7 +143,12 @@ private:
         const std::size_t boxes = answerer_.texts().size();
         input();
         QCoreApplication::processEvents();
-        if (meddle_ != Meddle::None && rig_.window.busy()) tryWhileBusy(std::exchange(meddle_, Meddle::None));
+        if (meddle_ != Meddle::None && rig_.window.busy()) {
+            // Once the input that started the operation has been handled whole (what it posted for its
+            // own end has run), so that the click is a new input of the operator's.
+            QCoreApplication::processEvents();
+            if (rig_.window.busy()) tryWhileBusy(std::exchange(meddle_, Meddle::None));
+        }
         if (!rig_.settle()) throw std::runtime_error("an operation did not end");
         if (reactivates_ && answerer_.texts().size() > boxes) {
             rig_.window.activateWindow();

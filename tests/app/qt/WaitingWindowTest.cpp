@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "config/operations/ConfigReadWrite.h"
@@ -117,6 +119,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&rig.window));
         auto* setpoint = rig.widget<QLineEdit>("Us1_E");
         const QString setpointBefore = setpoint->text();
+        QTabBar* pages = rig.widget<QTabWidget>("PageControl_Ker5400_2")->tabBar();
+        QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(1).center());  // «Уставки», shown
+        QVERIFY(rig.widget<QLineEdit>("Us2_E")->isVisible());
         startConnecting(rig, sim);
         if (QTest::currentTestFailed()) return;
 
@@ -124,10 +129,14 @@ private slots:
         test::EventCounter painted(rig.window, QEvent::Paint, paints);
         rig.window.update();
         QVERIFY(QTest::qWaitFor([&paints] { return paints > 0; }, 1000));
-        // A click on another control does nothing: the factory question does not open, now or later.
+        // A click on another control does nothing: the factory question does not open, now or later, and
+        // a click on a field does not take the focus.
+        QWidget* const focused = QApplication::focusWidget();
         QTest::mouseClick(rig.widget<QPushButton>("Source"), Qt::LeftButton);
         QTest::mouseClick(rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);  // a double click's second
+        QTest::mouseClick(rig.widget<QLineEdit>("Us2_E"), Qt::LeftButton);
         QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(QApplication::focusWidget(), focused);
         // Keys to a field that is not being edited do nothing.
         QTest::keyClick(setpoint, Qt::Key_9);
         QTest::keyClick(setpoint, Qt::Key_Return);
