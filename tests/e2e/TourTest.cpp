@@ -361,6 +361,8 @@ private slots:
         s.sim.stop();
         QTRY_VERIFY_WITH_TIMEOUT(!s.rig.widget<QCheckBox>("Mgr_En")->isChecked(), 10000);
         QCOMPARE(s.text("sMgr"), QStringLiteral(" "));
+        // The failed poll's operation ends just after it unticks «Измерение»: until then a click is refused.
+        QVERIFY(s.rig.settle());
         QTest::mouseClick(s.rig.widget<QPushButton>("ConnectCom"), Qt::LeftButton);
         s.rig.settle();
         QVERIFY(s.looksDisconnected());
