@@ -150,7 +150,10 @@ int main(int argc, char** argv) {
         test::QtWindowRig rig(sim.portsDir());
         rig.choose("Spd_B", QStringLiteral("2400"));
         connect(rig);
+        // Connected, and the window idle again (the group shows before the connect's operation has ended,
+        // and a click during an operation is refused).
         QTest::qWaitFor([&] { return rig.widget<QWidget>("Config")->isVisible(); }, 10000);
+        rig.settle();
         test::ScratchDir backups("k54-bench-backups");
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(backups.path().string()));
         const Figure f = measure(
@@ -166,13 +169,17 @@ int main(int argc, char** argv) {
         test::SimInstrument sim({}, 4);
         test::QtWindowRig rig(sim.portsDir());
         connect(rig);
+        // Connected, and the window idle again (the group shows before the connect's operation has ended,
+        // and a click during an operation is refused).
         QTest::qWaitFor([&] { return rig.widget<QWidget>("Config")->isVisible(); }, 10000);
+        rig.settle();
         test::ScratchDir files("k54-bench-files");
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(files.path().string()));
         const QString file = QString::fromStdString((files.path() / "bench.json").string());
         test::answerNextFileDialog(file);
         rig.widget<QPushButton>("Cfg_Save")->click();
         QTest::qWaitFor([&] { return rig.logLines().join('\n').contains(QStringLiteral("Конфигурация сохранена")); });
+        rig.settle();
         // Five parameters the file holds otherwise: the load writes them back and reads back.
         for (const char* command : {"set 31 0", "set 32 100", "set 33 5", "set 35 7", "set 37 9"}) sim.control(command);
         const Figure f = measure(
@@ -193,6 +200,7 @@ int main(int argc, char** argv) {
         test::QtWindowRig rig(sim.portsDir());
         connect(rig);
         QTest::qWaitFor([&] { return rig.widget<QWidget>("Config")->isVisible(); }, 20000);
+        rig.settle();
         auto* measurement = rig.widget<QCheckBox>("Mgr_En");
         // A poll that gets no reply stops polling, as described; the operator ticks «Измерение» again.
         QTimer again;
