@@ -104,23 +104,23 @@ private slots:
     // The window is built from its layout table: every control of the table is there, of its kind, in
     // its parent, at its place and with its visibility and enabling; the timers with their intervals.
     void everyControlOfTheLayoutIsBuiltAsTheTableSays() {
-        for (const ControlSpec& spec : windowLayout()) {
-            const QByteArray name = QByteArray::fromStdString(spec.name);
-            if (spec.kind == ControlKind::Timer) {
+        for (const ControlSpec& entry : windowLayout()) {
+            const QByteArray name = QByteArray::fromStdString(entry.name);
+            if (entry.kind == ControlKind::Timer) {
                 auto* timer = rig_->widget<QTimer>(name.constData());
                 QVERIFY2(timer, name.constData());
-                QCOMPARE(timer->interval(), spec.interval);
-                QCOMPARE(timer->isActive(), spec.enabled);
+                QCOMPARE(timer->interval(), entry.interval);
+                QCOMPARE(timer->isActive(), entry.enabled);
                 continue;
             }
             auto* w = rig_->widget<QWidget>(name.constData());
             QVERIFY2(w, name.constData());
-            QVERIFY2(isOfKind(w, spec.kind), name.constData());
-            QCOMPARE(layoutParentOf(w, &rig_->window), QString::fromStdString(spec.parent));
-            if (spec.kind == ControlKind::Page) continue;  // the tab widget places and shows its pages
-            QVERIFY2(w->isHidden() != spec.visible, name.constData());
-            const Geometry& g = spec.geometry;
-            if (spec.kind != ControlKind::StatusBar)  // the status bar lies along the window's bottom
+            QVERIFY2(isOfKind(w, entry.kind), name.constData());
+            QCOMPARE(layoutParentOf(w, &rig_->window), QString::fromStdString(entry.parent));
+            if (entry.kind == ControlKind::Page) continue;  // the tab widget places and shows its pages
+            QVERIFY2(w->isHidden() != entry.visible, name.constData());
+            const Geometry& g = entry.geometry;
+            if (entry.kind != ControlKind::StatusBar)  // the status bar lies along the window's bottom
                 QCOMPARE(w->geometry(), QRect(g.left, g.top, g.width, g.height));
         }
     }
