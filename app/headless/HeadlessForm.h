@@ -128,6 +128,8 @@ public:
     int trendWindowShown() const { return trendWindowShown_; }
     int changeEvents(std::string_view control) const;
     const std::string& focused() const { return focused_; }
+    // The field whose focus-in handler ran and whose focus-out has not; empty when none.
+    const std::string& entered() const { return entered_; }
     bool active() const { return active_; }
 
 private:

@@ -1,10 +1,8 @@
 #include "config/operations/InputTypeView.h"
 
 #include "base/TextFormat.h"
-#include "config/operations/ConfigReadWrite.h"
-#include "config/operations/RowBinding.h"
 #include "config/params/InputTypes.h"
-#include "config/rules/ListRules.h"
+#include "config/rules/RangeRules.h"
 
 namespace k54 {
 namespace {
@@ -61,20 +59,6 @@ void updateRangeCaptions(WindowSession& s) {
     s.form.setText("NameModeAll", full);
     const bool scaled = refersToScaledRange(k.row(row::Rng).value);
     s.form.setText("NameModeLim", scaled ? rangeCaption(k.row(row::Iol).value, k.row(row::Ioh).value) : full);
-}
-
-void applyListChange(WindowSession& s, std::string_view sender, ControlKind senderKind) {
-    const auto rowIndex = senderKind == ControlKind::Combo ? findRowByControl(s.k, sender) : std::nullopt;
-    if (rowIndex) {
-        ParameterSends sends(s, s.k.params);
-        const ChangePlan plan = applyListChoice(s.k.params, *rowIndex, s.form.itemIndex(sender));
-        sends.sendAll(plan.sends);
-        showResets(s, plan);
-        sends.finish();
-        // The new type's ranges come from the instrument; a silent one would only time out again.
-        if (plan.readBack && !sends.lineSilent()) readConfiguration(s);
-    }
-    refreshInputView(s);
 }
 
 }  // namespace k54

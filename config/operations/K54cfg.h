@@ -25,7 +25,6 @@ struct k54L {
     std::string statusText;     // connection status lines that carry a port number
     float displayValue = 0.0f;  // number last formatted for an edit
     float entryValue = 0.0f;    // number parsed from the edit being committed
-    int16_t editRow = 0;        // row whose edit last gained focus
     uint16_t password = 0;      // service password to be written
 
     bool hasLinkFlags(uint8_t mask) const { return (linkFlags & mask) == mask; }

@@ -1,6 +1,6 @@
 #include "config/operations/StaleStatus.h"
 
-#include "config/operations/ConfigReadWrite.h"
+#include "config/operations/OperationTexts.h"
 #include "config/rules/MeasurementListener.h"
 #include "form/Status.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "config/operations/ConfigReadWrite.h"
 #include "config/operations/InputTypeView.h"
+#include "config/operations/ParameterWriter.h"
 #include "config/operations/RowBinding.h"
 #include "config/rules/EntryRules.h"
 #include "config/rules/NumberText.h"
@@ -36,7 +36,6 @@ void beginValueEntry(WindowSession& s, std::string_view sender) {
         s.k.displayValue = nudged(s.k.displayValue, 0.001f);
         s.form.setText(sender, formatWithTemplate(s.k.displayValue, row.format, s.system.decimalSeparator));
         s.form.selectAllText(sender);
-        s.k.editRow = static_cast<int16_t>(*rowIndex);
     }
     refreshInputView(s);
 }
@@ -57,12 +56,12 @@ void commitValueEntry(WindowSession& s, std::string_view sender) {
     s.k.entryValue = nudgedEntry(*number);
 
     const LimitedEntry entry = limitEntry(s.k.params, *rowIndex, s.k.entryValue);
-    ParameterSends sends(s, s.k.params);
+    ParameterWriter writer(s, s.k.params);
     const ChangePlan plan = storeEntry(s.k.params, *rowIndex, entry.raw);
     showResets(s, plan);
     s.form.setText(sender, formatWithTemplate(s.k.entryValue, row.format, separator));
-    sends.sendAll(plan.sends);
-    sends.finish();
+    writer.write(plan.sends);
+    writer.finish();
     s.form.setText(sender, formatWithTemplate(static_cast<long double>(row.value) / row.scale,
                                               entry.coarse ? "0" : row.format, separator));
 }

@@ -14,6 +14,7 @@
 
 #include "base/Catalog.h"
 #include "config/operations/ConfigReadWrite.h"
+#include "config/operations/FactoryConfiguration.h"
 #include "serial/net/PortsFile.h"
 #include "tests/app/qt/WindowRig.h"
 #include "tests/support/LoopbackPeer.h"

@@ -8,6 +8,7 @@
 #include "config/files/ConfigFile.h"
 #include "config/instrument/ParameterWrites.h"
 #include "config/operations/ConfigReadWrite.h"
+#include "config/operations/FactoryConfiguration.h"
 #include "tests/support/HeadlessRig.h"
 
 namespace k54 {

@@ -136,7 +136,7 @@ TEST_P(ValueEntryAfterABox, TheNextFieldsNumberGoesToItsOwnRegister) {
     form.focus("Gs2_E");
     ASSERT_EQ(form.boxes().size(), 1u);
     EXPECT_EQ(form.active(), windowManager);
-    EXPECT_EQ(rig.state().editRow, windowManager ? row::Gs2 : row::Us2);  // was Gs2_E entered?
+    EXPECT_EQ(form.entered(), windowManager ? "Gs2_E" : "");  // was Gs2_E entered?
 
     form.operatorTypes("Gs2_E", "5");
     const std::size_t from = rig.sim.traceLines().size();
@@ -193,7 +193,6 @@ TEST_F(ValueEntryConnected, FocusShowsTheValueWithTheRowsTemplate) {
     EXPECT_EQ(enter("Dph_E"), "1234.0");
     rig.state().row(row::Dpl).value = -3;
     EXPECT_EQ(enter("Dpl_E"), "-0.3");
-    EXPECT_EQ(rig.state().editRow, row::Dpl);
 }
 
 TEST_F(ValueEntryConnected, ARefusedWriteIsReportedAndTheFieldShowsTheInstrumentsValueAgain) {
