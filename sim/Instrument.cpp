@@ -5,7 +5,15 @@
 namespace k54::sim {
 
 Instrument::Instrument(const InstrumentSetup& setup)
-    : address_(setup.address), baud_(setup.baud), registers_(setup.firmware), slave_(setup.baud, setup.address) {}
+    : address_(setup.address), baud_(setup.baud), registers_(setup.firmware), slave_(setup.baud, setup.address) {
+    registers_.setAddress(address_);
+    registers_.setSpeed(baud_);
+}
+
+void Instrument::setBaud(int baud) {
+    baud_ = baud;
+    registers_.setSpeed(baud);
+}
 
 std::optional<std::string> Instrument::deafness(std::optional<int> lineBaud) const {
     if (lineBaud == baud_) return std::nullopt;

@@ -23,12 +23,14 @@ struct InstrumentSetup {
 
 class Instrument {
 public:
-    // Throws std::runtime_error when libmodbus cannot be set up for it.
+    // Registers 21 and 22 hold its address and speed. Throws std::runtime_error when libmodbus cannot be
+    // set up for it.
     explicit Instrument(const InstrumentSetup& setup);
 
     int address() const { return address_; }
     int baud() const { return baud_; }
-    void setBaud(int baud) { baud_ = baud; }
+    // Answers at `baud` from now on; register 22 says so.
+    void setBaud(int baud);
     RegisterBank& registers() { return registers_; }
 
     // Why the instrument cannot hear a request while the line runs at `lineBaud` (nothing: none of the

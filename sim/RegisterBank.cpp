@@ -1,11 +1,13 @@
 #include "sim/RegisterBank.h"
 
+#include <algorithm>
 #include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
 
 #include "config/params/ParamTable.h"
+#include "serial/K54com.h"
 #include "sim/LiveMeasurement.h"
 
 namespace k54::sim {
@@ -36,6 +38,16 @@ void RegisterBank::set(int reg, uint16_t value) {
 void RegisterBank::setVersion(FirmwareVersion version) {
     set(kVersionHighRegister, version.high);
     set(kVersionLowRegister, version.low);
+}
+
+void RegisterBank::setAddress(int address) {
+    set(kAddressRegister, static_cast<uint16_t>(address));
+}
+
+void RegisterBank::setSpeed(int baud) {
+    const auto found = std::ranges::find(kBaudRates, static_cast<uint32_t>(baud));
+    if (found == kBaudRates.end()) return;
+    set(kSpeedRegister, static_cast<uint16_t>(found - kBaudRates.begin()));
 }
 
 void RegisterBank::refreshMeasurement(std::chrono::duration<double> elapsed) {

@@ -16,6 +16,8 @@ class RegisterBank {
 public:
     static constexpr int kRegisterCount = 100;
     static constexpr int kInputTypeRegister = 0;
+    static constexpr int kAddressRegister = 21;
+    static constexpr int kSpeedRegister = 22;  // the index of the speed in 2400 ... 115200
     static constexpr int kVersionHighRegister = 41;
     static constexpr int kVersionLowRegister = 42;
     static constexpr int kMeasurementHighRegister = 60;
@@ -28,6 +30,10 @@ public:
     void set(int reg, uint16_t value);
 
     void setVersion(FirmwareVersion version);
+    // Registers 21 and 22 as an instrument at `address` and `baud` holds them; the speed register is left
+    // as it is for a speed the instrument cannot be set to.
+    void setAddress(int address);
+    void setSpeed(int baud);
 
     // Writes the live measurement for the input type in register 0, `elapsed` after start; nothing
     // once the measurement is held.

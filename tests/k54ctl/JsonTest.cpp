@@ -121,9 +121,13 @@ TEST_F(Json, EveryCommandsResultParsesAndCarriesItsFields) {
              EXPECT_EQ(d["file"]["value"], 50.0);
              EXPECT_EQ(d["instrument"]["value"], 64.0);
              EXPECT_EQ(d["instrument"]["unit"], "Ом");
-             ASSERT_EQ(r["left_out"].size(), 1u);
+             // The instrument holds its own address and speed (17 at 9600 baud); the file's differ.
+             ASSERT_EQ(r["left_out"].size(), 2u);
              EXPECT_EQ(r["left_out"][0]["key"], "address");
              EXPECT_EQ(r["left_out"][0]["file"]["value"], 3);
+             EXPECT_EQ(r["left_out"][0]["instrument"]["value"], 17);
+             EXPECT_EQ(r["left_out"][1]["key"], "speed");
+             EXPECT_EQ(r["left_out"][1]["instrument"]["item"], "9600");
          }},
         {"diff of two files",
          [](Json& t) {
@@ -154,18 +158,21 @@ TEST_F(Json, EveryCommandsResultParsesAndCarriesItsFields) {
          0,
          [](const json& r, const auto&) {
              expectInstrument(r);
-             ASSERT_EQ(r["parameters"].size(), 2u);
+             ASSERT_EQ(r["parameters"].size(), 3u);
              EXPECT_EQ(r["parameters"][0]["key"], "US_1");
              EXPECT_EQ(r["parameters"][0]["outcome"], "written");
              EXPECT_EQ(r["parameters"][0]["value"]["value"], 50.0);
+             // The file's address and speed differ from the instrument's own (17 at 9600 baud).
              EXPECT_EQ(r["parameters"][1]["key"], "address");
              EXPECT_EQ(r["parameters"][1]["outcome"], "left-out");
+             EXPECT_EQ(r["parameters"][2]["key"], "speed");
+             EXPECT_EQ(r["parameters"][2]["outcome"], "left-out");
              EXPECT_EQ(r["read_back"], "same");
              EXPECT_TRUE(std::filesystem::exists(r["backup"].get<std::string>()));
              // Every other parameter but the password held the file's value already.
              const std::vector<std::string> unchanged = r["unchanged"];
-             EXPECT_EQ(unchanged.size(), static_cast<std::size_t>(kParamCount - 3));
-             for (const char* key : {"US_1", "address", "password"})
+             EXPECT_EQ(unchanged.size(), static_cast<std::size_t>(kParamCount - 4));
+             for (const char* key : {"US_1", "address", "speed", "password"})
                  EXPECT_EQ(std::ranges::count(unchanged, key), 0) << key;
              EXPECT_EQ(std::ranges::count(unchanged, "US_2"), 1);
          }},
@@ -176,14 +183,19 @@ TEST_F(Json, EveryCommandsResultParsesAndCarriesItsFields) {
          0,
          [](const json& r, const auto&) {
              EXPECT_EQ(r["dry_run"], true);
-             ASSERT_EQ(r["parameters"].size(), 2u);  // US_2, and US_1 = 50.0 the load before left
+             // US_2, US_1 = 50.0 the load before left, and the address and speed the file does not share
+             // with the instrument.
+             ASSERT_EQ(r["parameters"].size(), 4u);
              EXPECT_EQ(r["parameters"][1]["key"], "US_2");
              EXPECT_EQ(r["parameters"][1]["outcome"], "would-write");
+             EXPECT_EQ(r["parameters"][2]["key"], "address");
+             EXPECT_EQ(r["parameters"][2]["outcome"], "left-out");
+             EXPECT_EQ(r["parameters"][3]["key"], "speed");
+             EXPECT_EQ(r["parameters"][3]["outcome"], "left-out");
              const std::vector<std::string> unchanged = r["unchanged"];
-             EXPECT_EQ(unchanged.size(), static_cast<std::size_t>(kParamCount - 3));
-             for (const char* key : {"US_1", "US_2", "password"})
+             EXPECT_EQ(unchanged.size(), static_cast<std::size_t>(kParamCount - 5));
+             for (const char* key : {"US_1", "US_2", "address", "speed", "password"})
                  EXPECT_EQ(std::ranges::count(unchanged, key), 0) << key;
-             EXPECT_EQ(std::ranges::count(unchanged, "address"), 1);
              EXPECT_FALSE(r.contains("backup"));
          }},
         {"password",

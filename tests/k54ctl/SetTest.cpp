@@ -157,12 +157,14 @@ TEST_F(Set, ABreachTheInstrumentHeldBlocksNoUnrelatedAssignment) {
 TEST_F(Set, AnAssignmentThatChangesNothingWritesNothing) {
     ASSERT_EQ(onLine({"set", "C_HS=1", "DpHi=250"}).status, 0);
     const std::size_t mark = traceMark();
-    const Result result = onLine({"set", "C_HS=1", "DpHi=250", "address=1"});
+    // The instrument is at address 17 at 9600 baud: those it holds as well.
+    const Result result = onLine({"set", "C_HS=1", "DpHi=250", "address=17", "speed=9600"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out,
               "C_HS = 1 «Входной заданный» (unchanged: nothing written)\n"
               "DpHi = 250.0 Ом (unchanged: nothing written)\n"
-              "address = 1 (unchanged: nothing written)\n");
+              "address = 17 (unchanged: nothing written)\n"
+              "speed = 2 «9600» (unchanged: nothing written)\n");
     EXPECT_TRUE(writesFrom(mark).empty());
     EXPECT_TRUE(holds(onLine({"read"}).out, "DpHi             "));
     EXPECT_TRUE(holds(onLine({"read"}).out, "250.0"));

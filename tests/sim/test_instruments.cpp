@@ -54,6 +54,24 @@ TEST_F(K54SimInstruments, EachKeepsItsOwnRegistersAndFirmware) {
     EXPECT_TRUE(sim.waitForTrace(hasLineMatching("rep 1E 03 04 03 01 00 02" + kAnyCrc + " \\(instrument 30\\)")));
 }
 
+// Registers 21 and 22 (address, and speed as its index in 2400 ... 115200) say where each instrument
+// answers, as the line found it and after a speed given on the control channel.
+TEST_F(K54SimInstruments, EachHoldsItsOwnAddressAndSpeed) {
+    EXPECT_EQ(master(17).read(21, 2).values, (std::vector<uint16_t>{17, 3}));
+    EXPECT_EQ(master(30).read(21, 2).values, (std::vector<uint16_t>{30, 3}));
+    sim.control("@30 baud 115200");
+    master(17);  // the master at 19200 leaves the line first
+    EXPECT_EQ(SimMaster(sim.devicePath(), 30, 115200, SimMaster::kAnswerWait).read(21, 2).values,
+              (std::vector<uint16_t>{30, 6}));
+}
+
+// An instrument given its speed with its address holds that speed in register 22 from the start.
+TEST(K54SimInstrumentSpeed, FollowsTheSpeedGivenWithTheAddress) {
+    SimInstrument sim{{"--address", "9@4800"}};
+    EXPECT_EQ(SimMaster(sim.devicePath(), 9, 4800, SimMaster::kAnswerWait).read(21, 2).values,
+              (std::vector<uint16_t>{9, 1}));
+}
+
 TEST_F(K54SimInstruments, EachMeasuresInItsOwnInputTypesRange) {
     sim.control("set 0 13");     // the first instrument, 17: thermocouple B, 300 - 1800
     sim.control("@30 set 0 0");  // resistance thermometer, -50 - 200
