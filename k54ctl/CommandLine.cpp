@@ -2,6 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <variant>
 
 #include "k54/Version.h"
@@ -21,6 +25,66 @@ namespace k54::ctl {
 namespace {
 
 const std::vector<uint32_t> kSpeeds(kBaudRates.begin(), kBaudRates.end());
+
+std::string speedsText() {
+    std::string text;
+    for (const uint32_t baud : kSpeeds) text += (text.empty() ? "" : ", ") + std::to_string(baud);
+    return text;
+}
+
+// Whole decimal digits, with a sign in front at most; nothing for anything else or a number out of range.
+std::optional<long long> wholeNumber(const std::string& text) {
+    long long number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc{} || stop != end) return std::nullopt;
+    return number;
+}
+
+// A whole number low ... high; CLI11 would say "Value abc not in range" of a word too. The message follows
+// "--option: ".
+CLI::Validator wholeNumberIn(long long low, long long high) {
+    const std::string range = std::to_string(low) + " ... " + std::to_string(high);
+    return {[low, high, range](std::string& text) -> std::string {
+                const auto number = wholeNumber(text);
+                if (!number) return "'" + text + "' is not a whole number; it takes " + range;
+                if (*number < low || *number > high) return text + " is outside " + range;
+                return {};
+            },
+            "INT in [" + std::to_string(low) + " - " + std::to_string(high) + "]"};
+}
+
+// One of the instrument's speeds.
+CLI::Validator instrumentSpeed() {
+    std::string members;
+    for (const uint32_t baud : kSpeeds) members += (members.empty() ? "" : ",") + std::to_string(baud);
+    return {
+        [](std::string& text) -> std::string {
+            const auto number = wholeNumber(text);
+            const bool known = number && std::ranges::find(kSpeeds, *number) != kSpeeds.end();
+            if (known) return {};
+            return (text.empty() ? std::string("no speed given") : "'" + text + "' is not a speed of the instrument") +
+                   "; the speeds are " + speedsText();
+        },
+        "{" + members + "}"};
+}
+
+// The top help lists each command on one line; the command's own help gives its whole description.
+class Formatter : public CLI::Formatter {
+public:
+    void summarise(const std::string& command, const std::string& summary) { summaries_[command] = summary; }
+
+    std::string make_subcommand(const CLI::App* sub) const override {
+        const auto found = summaries_.find(sub->get_name());
+        if (found == summaries_.end()) return CLI::Formatter::make_subcommand(sub);
+        std::ostringstream out;
+        CLI::detail::format_help(out, sub->get_display_name(true), found->second, get_column_width());
+        return out.str();
+    }
+
+private:
+    std::map<std::string, std::string> summaries_;
+};
 
 constexpr const char* kDescription =
     "k54ctl: the КЭР-5400-02(03) from the command line. Finds instruments on a serial line, reads, saves,\n"
@@ -76,7 +140,7 @@ void addRetriesOption(CLI::App& command, LineOptions& line) {
     command
         .add_option("--retries", line.retries,
                     "send a request that got no reply (or a garbled one) again, up to N more times")
-        ->check(CLI::Range(0, 100))
+        ->check(wholeNumberIn(0, 100))
         ->type_name("N")
         ->capture_default_str();
 }
@@ -85,17 +149,17 @@ void addRetriesOption(CLI::App& command, LineOptions& line) {
 void addInstrumentOptions(CLI::App& command, LineOptions& line) {
     addPortOptions(command, line);
     command.add_option("--baud", line.baud, "the instrument's speed")
-        ->check(CLI::IsMember(kSpeeds))
+        ->check(instrumentSpeed())
         ->type_name("BAUD")
         ->capture_default_str();
     command.add_option("--address", line.address, "the instrument's address, 1 ... 254")
-        ->check(CLI::Range(1, 254))
+        ->check(wholeNumberIn(1, 254))
         ->type_name("A")
         ->capture_default_str();
     command
         .add_option("--timeout-ms", line.timeoutMs,
                     "a reply's time limit besides its length on the line (default 5000 + 100 a byte)")
-        ->check(CLI::Range(1, 600000))
+        ->check(wholeNumberIn(1, 600000))
         ->type_name("MS");
     addRetriesOption(command, line);
 }
@@ -121,7 +185,8 @@ public:
         app_.set_version_flag("--version", std::string("k54ctl ") + kProgramVersion);
         app_.footer(kFooter);
         app_.require_subcommand(1);
-        app_.get_formatter()->column_width(34);
+        formatter_->column_width(34);
+        app_.formatter(formatter_);
         addCommands();
     }
 
@@ -189,16 +254,43 @@ private:
                 given("--address")};
     }
 
+    // CLI11's message in this program's words where CLI11 says it otherwise.
+    std::vector<std::string> parsedCommandRemaining() const {
+        const auto parsed = app_.get_subcommands();
+        return parsed.empty() ? app_.remaining() : parsed.front()->remaining();
+    }
+
+    std::string ownWords(const CLI::ParseError& error, const std::string& command) const {
+        const std::string text = error.what();
+        for (const char* extras :
+             {"The following argument was not expected: ", "The following arguments were not expected: "}) {
+            if (!text.starts_with(extras)) continue;
+            // CLI11 names them last first.
+            std::string words;
+            for (const std::string& word : parsedCommandRemaining()) words += (words.empty() ? "" : " ") + word;
+            if (words.empty()) words = text.substr(std::string(extras).size());
+            if (words == "help") return "help comes before the command: k54ctl help " + command;
+            return "'" + words + "' is neither an option nor an argument of " + (command.empty() ? "k54ctl" : command);
+        }
+        // "--port: 1 required COMn missing": the option's value is missing.
+        const auto colon = text.find(": ");
+        if (std::string(error.get_name()) == "ArgumentMismatch" && colon != std::string::npos &&
+            text.find(" required ", colon) != std::string::npos)
+            return text.substr(0, colon) + " needs a value after it";
+        return text;
+    }
+
     // CLI11's message, with the command it concerns and where its options are told.
     std::string parseErrorText(const CLI::ParseError& error) const {
         const auto parsed = app_.get_subcommands();
         const std::string command = parsed.empty() ? "" : parsed.front()->get_name();
         const std::string help = command.empty() ? "k54ctl --help" : "k54ctl " + command + " --help";
-        return (command.empty() ? "" : command + ": ") + error.what() + " (" + help + " lists the options)";
+        return (command.empty() ? "" : command + ": ") + ownWords(error, command) + " (" + help + " lists the options)";
     }
 
     CLI::App* command(const char* name, const char* description) {
         CLI::App* sub = app_.add_subcommand(name, description);
+        formatter_->summarise(name, description);
         sub->footer(kShortFooter);
         sub->add_flag("--json", c_.json,
                       std::string(name) == "read" ? "as a configuration file's JSON instead"
@@ -224,10 +316,10 @@ private:
             ->capture_default_str();
         scan->add_option("--baud", c_.scan.speeds, "the speeds to try, in this order (default: all)")
             ->delimiter(',')
-            ->check(CLI::IsMember(kSpeeds))
+            ->check(instrumentSpeed())
             ->type_name("BAUD,...");
         scan->add_option("--answer-ms", c_.scan.answerMs, "how long an answer may take to begin")
-            ->check(CLI::Range(1, 5000))
+            ->check(wholeNumberIn(1, 5000))
             ->type_name("MS")
             ->capture_default_str();
         scan->add_flag("--first", c_.scan.first, "stop at the first instrument found");
@@ -314,12 +406,12 @@ private:
         CLI::App* watch = command("watch", "the live measured value with its unit, one line per poll");
         addInstrumentOptions(*watch, line);
         watch->add_option("--interval", c_.watch.intervalMs, "time between polls")
-            ->check(CLI::Range(10, 3600000))
+            ->check(wholeNumberIn(10, 3600000))
             ->type_name("MS")
             ->capture_default_str();
         watch->add_option("--csv", c_.watch.csvFile, "also record every poll: time, value, unit")->type_name("FILE");
         watch->add_option("--count", c_.watch.count, "stop after N polls (default: at Ctrl-C)")
-            ->check(CLI::Range(1, 100000000))
+            ->check(wholeNumberIn(1, 100000000))
             ->type_name("N");
         addCommission();
     }
@@ -352,7 +444,7 @@ private:
         commission
             ->add_option("--timeout-ms", c_.line.timeoutMs,
                          "a reply's time limit besides its length on the line (default 5000 + 100 a byte)")
-            ->check(CLI::Range(1, 600000))
+            ->check(wholeNumberIn(1, 600000))
             ->type_name("MS");
         addRetriesOption(*commission, c_.line);
         commission->footer(
@@ -394,6 +486,7 @@ private:
         return watchMeasurement(line, c_.watch, console);
     }
 
+    std::shared_ptr<Formatter> formatter_ = std::make_shared<Formatter>();
     CLI::App app_;
     Choices c_;
 };

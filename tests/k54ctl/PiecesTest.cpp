@@ -201,16 +201,29 @@ CommandRun runCommandLine(const std::vector<std::string>& args) {
 TEST(CommandLine, UsageErrorsSayWhatIsWrongAsTheProgramsOwnMessages) {
     const std::string commands =
         "; the commands are: ports, scan, info, read, save, load, diff, set, factory, password, watch, commission\n";
+    const std::string speeds = "2400, 4800, 9600, 19200, 38400, 57600, 115200";
+    const std::string readHelp = " (k54ctl read --help lists the options)\n";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{"frobnicate", "--port", "COM4"}, "k54ctl: unknown command 'frobnicate'" + commands},
         {{}, "k54ctl: no command given" + commands},
         {{"--port", "COM4", "read"}, "k54ctl: the command comes first, before '--port'" + commands},
         {{"read", "--baud", "7"},
-         "k54ctl: read: --baud: 7 not in {2400,4800,9600,19200,38400,57600,115200} (k54ctl read --help lists the "
-         "options)\n"},
+         "k54ctl: read: --baud: '7' is not a speed of the instrument; the speeds are " + speeds + readHelp},
+        {{"read", "--baud", "19200.0"},
+         "k54ctl: read: --baud: '19200.0' is not a speed of the instrument; the speeds are " + speeds + readHelp},
+        {{"scan", "--port", "COM4", "--baud", ""},
+         "k54ctl: scan: --baud: no speed given; the speeds are " + speeds +
+             " (k54ctl scan --help lists the options)\n"},
+        {{"scan", "--port", "COM4", "--baud", ","},
+         "k54ctl: scan: --baud needs a value after it (k54ctl scan --help lists the options)\n"},
+        {{"read", "--address", "300"}, "k54ctl: read: --address: 300 is outside 1 ... 254" + readHelp},
+        {{"read", "--retries", "abc"},
+         "k54ctl: read: --retries: 'abc' is not a whole number; it takes 0 ... 100" + readHelp},
+        {{"read", "--port"}, "k54ctl: read: --port needs a value after it" + readHelp},
         {{"save"}, "k54ctl: save: file is required (k54ctl save --help lists the options)\n"},
-        {{"read", "extra"},
-         "k54ctl: read: The following argument was not expected: extra (k54ctl read --help lists the options)\n"},
+        {{"read", "extra"}, "k54ctl: read: 'extra' is neither an option nor an argument of read" + readHelp},
+        {{"read", "one", "two"}, "k54ctl: read: 'one two' is neither an option nor an argument of read" + readHelp},
+        {{"read", "help"}, "k54ctl: read: help comes before the command: k54ctl help read" + readHelp},
     };
     for (const auto& [args, message] : cases) {
         const CommandRun run = runCommandLine(args);
@@ -224,6 +237,27 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAsTheProgramsOwnMessages) {
         EXPECT_EQ(run.status, 0) << args.front();
         EXPECT_NE(run.out, "") << args.front();
         EXPECT_EQ(run.err, "") << args.front();
+    }
+}
+
+// The top help lists each command on one line; its own help gives the whole description.
+TEST(CommandLine, TheTopHelpListsEachCommandOnOneLine) {
+    const CommandRun top = runCommandLine({"--help"});
+    ASSERT_EQ(top.status, 0);
+    const auto list = top.out.find("Subcommands:\n");
+    ASSERT_NE(list, std::string::npos) << top.out;
+    std::istringstream lines(top.out.substr(list + 13));
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(lines, line) && !line.empty();) listed.push_back(line);
+    const std::vector<std::string> commands{"ports", "scan", "info",    "read",     "save",  "load",
+                                            "diff",  "set",  "factory", "password", "watch", "commission"};
+    ASSERT_EQ(listed.size(), commands.size()) << top.out;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        EXPECT_TRUE(listed[i].starts_with("  " + commands[i] + " ")) << listed[i];
+    for (const auto& [command, words] : std::vector<std::pair<std::string, std::string>>{
+             {"scan", "then every\naddress"}, {"load", "The password is never written"}, {"set", "speed go last"}}) {
+        for (const CommandRun& own : {runCommandLine({command, "--help"}), runCommandLine({"help", command})})
+            EXPECT_NE(own.out.find(words), std::string::npos) << command << ":\n" << own.out;
     }
 }
 
