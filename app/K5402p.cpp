@@ -10,6 +10,7 @@
 #include "config/operations/Measurement.h"
 #include "config/operations/Password.h"
 #include "config/operations/ValueEntry.h"
+#include "form/ControlNames.h"
 #include "form/Status.h"
 
 namespace k54 {
@@ -20,25 +21,25 @@ std::vector<Wire> buildWiring() {
     std::vector<Wire> wires{
         {kWindowName, EventKind::Create, &W::FormCreate},
         {kWindowName, EventKind::Activate, &W::FormActivate},
-        {"DemoExit", EventKind::Click, &W::DemoExitClick},
-        {"ClearMemo", EventKind::Click, &W::ClearMemoClick},
-        {"Adr_E", EventKind::Change, &W::Adr_EChange},
-        {"Spd_B", EventKind::Change, &W::Spd_BChange},
-        {"Com_B", EventKind::Change, &W::Com_BChange},
-        {"Com_B", EventKind::DropDown, &W::Com_BDropDown},
-        {"ConnectCom", EventKind::Click, &W::ConnectComClick},
-        {"Source", EventKind::Click, &W::SourceClick},
-        {"Cfg_Save", EventKind::Click, &W::Cfg_SaveClick},
-        {"Cfg_Load", EventKind::Click, &W::Cfg_LoadClick},
-        {"Psw_E", EventKind::Exit, &W::Psw_EExit},
-        {"Psw_E", EventKind::KeyPress, &W::Psw_EKeyPress},
-        {"Psw_Write", EventKind::Click, &W::Psw_WriteClick},
-        {"Psw_Reset", EventKind::Click, &W::Psw_ResetClick},
-        {"Timer_ReadMg", EventKind::Timer, &W::Timer_ReadMgTimer},
-        {"TimerReal", EventKind::Timer, &W::TimerRealTimer},
-        {"Mgr_En", EventKind::Click, &W::Mon_EnClick},
-        {"Timer_Mgr", EventKind::Timer, &W::Timer_MgrTimer},
-        {"Mgr_Trend", EventKind::Click, &W::Mgr_TrendClick},
+        {control::DemoExit, EventKind::Click, &W::DemoExitClick},
+        {control::ClearMemo, EventKind::Click, &W::ClearMemoClick},
+        {control::Adr_E, EventKind::Change, &W::Adr_EChange},
+        {control::Spd_B, EventKind::Change, &W::Spd_BChange},
+        {control::Com_B, EventKind::Change, &W::Com_BChange},
+        {control::Com_B, EventKind::DropDown, &W::Com_BDropDown},
+        {control::ConnectCom, EventKind::Click, &W::ConnectComClick},
+        {control::Source, EventKind::Click, &W::SourceClick},
+        {control::Cfg_Save, EventKind::Click, &W::Cfg_SaveClick},
+        {control::Cfg_Load, EventKind::Click, &W::Cfg_LoadClick},
+        {control::Psw_E, EventKind::Exit, &W::Psw_EExit},
+        {control::Psw_E, EventKind::KeyPress, &W::Psw_EKeyPress},
+        {control::Psw_Write, EventKind::Click, &W::Psw_WriteClick},
+        {control::Psw_Reset, EventKind::Click, &W::Psw_ResetClick},
+        {control::Timer_ReadMg, EventKind::Timer, &W::Timer_ReadMgTimer},
+        {control::TimerReal, EventKind::Timer, &W::TimerRealTimer},
+        {control::Mgr_En, EventKind::Click, &W::Mon_EnClick},
+        {control::Timer_Mgr, EventKind::Timer, &W::Timer_MgrTimer},
+        {control::Mgr_Trend, EventKind::Click, &W::Mgr_TrendClick},
     };
     for (const std::string_view list : kParameterLists) wires.push_back({list, EventKind::Change, &W::Mod_BChange});
     for (const std::string_view edit : kParameterEdits) {
@@ -148,8 +149,8 @@ void WindowEvents::TimerRealTimer(Event&) {
 }
 
 void WindowEvents::Mon_EnClick(Event& e) {
-    if (e.senderKind != ControlKind::CheckBox || e.sender != "Mgr_En") return;
-    if (session_.form.isChecked("Mgr_En"))
+    if (e.senderKind != ControlKind::CheckBox || e.sender != control::Mgr_En) return;
+    if (session_.form.isChecked(control::Mgr_En))
         startMeasurementPoll(session_);
     else
         stopMeasurementPoll(session_);

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <array>
 
+#include "form/ControlNames.h"
 #include "form/KeyCodes.h"
 
 namespace k54 {
 namespace {
 
-constexpr std::array<std::string_view, 6> kExchangeButtons{"ConnectCom", "Source",    "Cfg_Save",
-                                                           "Cfg_Load",   "Psw_Write", "Psw_Reset"};
-constexpr std::string_view kPasswordField = "Psw_E";
-constexpr std::string_view kExitButton = "DemoExit";
+constexpr std::array<std::string_view, 6> kExchangeButtons{control::ConnectCom, control::Source,    control::Cfg_Save,
+                                                           control::Cfg_Load,   control::Psw_Write, control::Psw_Reset};
+constexpr std::string_view kPasswordField = control::Psw_E;
+constexpr std::string_view kExitButton = control::DemoExit;
 
 template <std::size_t N>
 bool among(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -20,7 +21,7 @@ bool among(const std::array<std::string_view, N>& names, std::string_view name) 
 
 // The clock and the poll lamp only show; the poll's own tick talks to the instrument.
 bool isDisplayTimer(std::string_view timer) {
-    return timer == "TimerReal" || timer == "Timer_Mgr";
+    return timer == control::TimerReal || timer == control::Timer_Mgr;
 }
 
 // A field whose text changes start nothing: its text is the operator's until it is committed.
@@ -43,7 +44,7 @@ bool startsOperation(EventKind kind, std::string_view control, int key) {
         case EventKind::KeyPress:
             return control == kPasswordField && key == kKeyEnter;
         case EventKind::Timer:
-            return control == "Timer_ReadMg";
+            return control == control::Timer_ReadMg;
         case EventKind::Create:
         case EventKind::Activate:
         case EventKind::Enter:
@@ -83,11 +84,12 @@ Route routeBusyInput(Input input, std::string_view control, KeyRole key, std::st
 
 std::string busyNote(EventKind kind, std::string_view control) {
     std::string what = "Обмен с прибором";
-    if (kind == EventKind::Click && control == "ConnectCom") what = "Подключение";
-    if (kind == EventKind::Click && control == "Source") what = "Запись заводской конфигурации";
-    if (kind == EventKind::Click && control == "Cfg_Save") what = "Сохранение конфигурации";
-    if (kind == EventKind::Click && control == "Cfg_Load") what = "Загрузка конфигурации";
-    if (kind == EventKind::Click && (control == "Psw_Write" || control == "Psw_Reset")) what = "Запись пароля";
+    if (kind == EventKind::Click && control == control::ConnectCom) what = "Подключение";
+    if (kind == EventKind::Click && control == control::Source) what = "Запись заводской конфигурации";
+    if (kind == EventKind::Click && control == control::Cfg_Save) what = "Сохранение конфигурации";
+    if (kind == EventKind::Click && control == control::Cfg_Load) what = "Загрузка конфигурации";
+    if (kind == EventKind::Click && (control == control::Psw_Write || control == control::Psw_Reset))
+        what = "Запись пароля";
     if (kind == EventKind::KeyPress && control == kPasswordField) what = "Запись пароля";
     if (kind == EventKind::Change || kind == EventKind::Exit || kind == EventKind::KeyDown) what = "Запись параметра";
     if (kind == EventKind::Timer) what = "Измерение";
@@ -95,7 +97,7 @@ std::string busyNote(EventKind kind, std::string_view control) {
 }
 
 bool writesConfiguration(EventKind kind, std::string_view control) {
-    return kind == EventKind::Click && (control == "Source" || control == "Cfg_Load");
+    return kind == EventKind::Click && (control == control::Source || control == control::Cfg_Load);
 }
 
 std::string leaveQuestion(std::string_view progress) {

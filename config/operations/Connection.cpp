@@ -6,6 +6,7 @@
 #include "config/operations/Measurement.h"
 #include "config/operations/PortHolderText.h"
 #include "config/operations/RowBinding.h"
+#include "form/ControlNames.h"
 #include "form/Status.h"
 #include "serial/PortNumbers.h"
 
@@ -34,17 +35,18 @@ void closeHeldPort(WindowSession& s) {
 }
 
 void setLinkControlsEnabled(WindowSession& s, bool enabled) {
-    for (const char* name : {"Adr_E", "Spd_B", "Com_B"}) s.form.setEnabled(name, enabled);
+    for (const ControlName name : {control::Adr_E, control::Spd_B, control::Com_B}) s.form.setEnabled(name, enabled);
 }
 
 }  // namespace
 
 void listSerialPorts(WindowSession& s) {
     const std::vector<int> ports = portNumbersFromDeviceNames(s.port.deviceNames());
-    s.form.clearItems("Com_B");
-    for (const int port : ports) s.form.addItem("Com_B", portName(port), s.port.describe(static_cast<uint8_t>(port)));
+    s.form.clearItems(control::Com_B);
+    for (const int port : ports)
+        s.form.addItem(control::Com_B, portName(port), s.port.describe(static_cast<uint8_t>(port)));
     // No item is chosen by listing, also where the toolkit chooses the first item it is given.
-    s.form.setItemIndex("Com_B", -1);
+    s.form.setItemIndex(control::Com_B, -1);
 }
 
 // The list shows the port «Подключить» will use: the item naming it, or none where it is not listed
@@ -52,9 +54,9 @@ void listSerialPorts(WindowSession& s) {
 void showChosenPort(WindowSession& s) {
     int chosen = -1;
     const std::string wanted = portName(s.k.portNumber);
-    for (int i = 0; i < s.form.itemCount("Com_B"); ++i)
-        if (s.form.itemText("Com_B", i) == wanted) chosen = i;
-    s.form.setItemIndex("Com_B", chosen);
+    for (int i = 0; i < s.form.itemCount(control::Com_B); ++i)
+        if (s.form.itemText(control::Com_B, i) == wanted) chosen = i;
+    s.form.setItemIndex(control::Com_B, chosen);
 }
 
 void refreshSerialPorts(WindowSession& s) {
@@ -65,19 +67,19 @@ void refreshSerialPorts(WindowSession& s) {
 
 void initialiseWindow(WindowSession& s) {
     bindRows(s);
-    s.form.setText("VerPC", kConfiguratorVersion);
-    s.form.setText("Adr_E", std::to_string(s.k.slaveAddress));
-    s.form.setItemIndex("Spd_B", s.k.speedIndex);
+    s.form.setText(control::VerPC, kConfiguratorVersion);
+    s.form.setText(control::Adr_E, std::to_string(s.k.slaveAddress));
+    s.form.setItemIndex(control::Spd_B, s.k.speedIndex);
     showChosenPort(s);
 }
 
 void selectSpeed(WindowSession& s) {
-    const int index = s.form.itemIndex("Spd_B");
+    const int index = s.form.itemIndex(control::Spd_B);
     if (index >= 0 && index < static_cast<int>(kBaudRates.size())) s.k.speedIndex = static_cast<uint8_t>(index);
 }
 
 void selectPort(WindowSession& s) {
-    const std::string item = s.form.text("Com_B");
+    const std::string item = s.form.text(control::Com_B);
     if (item.size() <= kPortPrefix.size()) return;
     int number = 0;
     const char* first = item.data() + kPortPrefix.size();
@@ -97,7 +99,7 @@ bool toggleConnection(WindowSession& s) {
     WindowStatusSink sink(s.form);
     if (!s.port.open(s.k.portNumber, s.k.speedIndex, sink)) {
         if (const auto holder = portHolderLine(s.port.openFailure())) s.form.appendLog(*holder);
-        s.form.setDown("ConnectCom", false);
+        s.form.setDown(control::ConnectCom, false);
         return false;
     }
     if (checkDeviceVersion(s)) {
@@ -142,23 +144,23 @@ bool checkDeviceVersion(WindowSession& s) {
 
 void showConnected(WindowSession& s) {
     s.k.setLinkFlags(kLinkConnected | kLinkConfigurable);
-    s.form.setText("ConnectCom", "Отключить");
-    s.form.setVisible("Config", true);
-    s.form.setVisible("TitulControl", true);
+    s.form.setText(control::ConnectCom, "Отключить");
+    s.form.setVisible(control::Config, true);
+    s.form.setVisible(control::TitulControl, true);
     setLinkControlsEnabled(s, false);
-    s.form.setText("Adr_E", std::to_string(s.k.slaveAddress));
-    s.form.setVisible("MeasureL", true);
+    s.form.setText(control::Adr_E, std::to_string(s.k.slaveAddress));
+    s.form.setVisible(control::MeasureL, true);
 }
 
 void showDisconnected(WindowSession& s) {
     stopMeasurementPoll(s);
-    s.form.setVisible("MeasureL", false);
+    s.form.setVisible(control::MeasureL, false);
     s.k.clearLinkFlags(kLinkConnected | kLinkConfigurable);
     closeHeldPort(s);
-    s.form.setDown("ConnectCom", false);
-    s.form.setText("ConnectCom", "Подключить");
-    s.form.setVisible("Config", false);
-    s.form.setVisible("TitulControl", false);
+    s.form.setDown(control::ConnectCom, false);
+    s.form.setText(control::ConnectCom, "Подключить");
+    s.form.setVisible(control::Config, false);
+    s.form.setVisible(control::TitulControl, false);
     setLinkControlsEnabled(s, true);
 }
 

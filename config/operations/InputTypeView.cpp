@@ -3,6 +3,7 @@
 #include "base/TextFormat.h"
 #include "config/params/InputTypes.h"
 #include "config/rules/RangeRules.h"
+#include "form/ControlNames.h"
 
 namespace k54 {
 namespace {
@@ -37,28 +38,28 @@ void refreshInputView(WindowSession& s) {
 void updateInputPanels(WindowSession& s) {
     const int type = s.k.activeInputType;
     if (isThermocouple(type)) {
-        s.form.setVisible("Panel_Tmp", true);
-        s.form.setVisible("Panel_Tsp", false);
+        s.form.setVisible(control::Panel_Tmp, true);
+        s.form.setVisible(control::Panel_Tsp, false);
     } else if (isResistance(type)) {
-        s.form.setVisible("Panel_Tmp", false);
-        s.form.setVisible("Panel_Tsp", true);
-        s.form.setVisible("Panel_Rlin", s.k.row(row::Sch).value == 1);
+        s.form.setVisible(control::Panel_Tmp, false);
+        s.form.setVisible(control::Panel_Tsp, true);
+        s.form.setVisible(control::Panel_Rlin, s.k.row(row::Sch).value == 1);
     } else {
         // Voltage and current, and a type outside the table: no input panel.
-        s.form.setVisible("Panel_Tmp", false);
-        s.form.setVisible("Panel_Tsp", false);
-        s.form.setVisible("Panel_Rlin", false);
+        s.form.setVisible(control::Panel_Tmp, false);
+        s.form.setVisible(control::Panel_Tsp, false);
+        s.form.setVisible(control::Panel_Rlin, false);
     }
 }
 
 void updateRangeCaptions(WindowSession& s) {
     const k54L& k = s.k;
-    s.form.setText("Units", "Уставки в единицах");
+    s.form.setText(control::Units, "Уставки в единицах");
     const std::string full = rangeCaption(k.row(row::Dpl).value, k.row(row::Dph).value) + " " +
                              padLeft(std::string(unitsOf(k.activeInputType)), 2);
-    s.form.setText("NameModeAll", full);
+    s.form.setText(control::NameModeAll, full);
     const bool scaled = refersToScaledRange(k.row(row::Rng).value);
-    s.form.setText("NameModeLim", scaled ? rangeCaption(k.row(row::Iol).value, k.row(row::Ioh).value) : full);
+    s.form.setText(control::NameModeLim, scaled ? rangeCaption(k.row(row::Iol).value, k.row(row::Ioh).value) : full);
 }
 
 }  // namespace k54

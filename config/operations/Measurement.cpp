@@ -6,14 +6,15 @@
 #include "base/TextFormat.h"
 #include "config/operations/StaleStatus.h"
 #include "config/rules/MeasurementConversion.h"
+#include "form/ControlNames.h"
 #include "form/Status.h"
 
 namespace k54 {
 namespace {
 
 void flashLamp(WindowSession& s) {
-    s.form.setTimerEnabled("Timer_Mgr", true);
-    s.form.setColour("Mgr_Id", kLampGreen);
+    s.form.setTimerEnabled(control::Timer_Mgr, true);
+    s.form.setColour(control::Mgr_Id, kLampGreen);
 }
 
 // The value as the window shows it; a poll with no value when raw is nothing.
@@ -38,19 +39,19 @@ std::string clockText(const std::tm& time) {
 }
 
 void startMeasurementPoll(WindowSession& s) {
-    s.form.setTimerInterval("Timer_ReadMg", 500);
-    s.form.setTimerInterval("Timer_Mgr", 200);
-    s.form.setTimerEnabled("Timer_ReadMg", true);
+    s.form.setTimerInterval(control::Timer_ReadMg, 500);
+    s.form.setTimerInterval(control::Timer_Mgr, 200);
+    s.form.setTimerEnabled(control::Timer_ReadMg, true);
     s.k.setLinkFlags(kLinkPolling);
     tellSwitched(s, true);
 }
 
 void stopMeasurementPoll(WindowSession& s) {
-    s.form.setTimerEnabled("Timer_ReadMg", false);
+    s.form.setTimerEnabled(control::Timer_ReadMg, false);
     s.k.clearLinkFlags(kLinkPolling);
-    s.form.setText("sMgr", " ");
-    s.form.setText("sUnt", " ");
-    s.form.setChecked("Mgr_En", false);
+    s.form.setText(control::sMgr, " ");
+    s.form.setText(control::sUnt, " ");
+    s.form.setChecked(control::Mgr_En, false);
     tellSwitched(s, false);
 }
 
@@ -59,8 +60,8 @@ bool pollMeasurement(WindowSession& s) {
     const bool read = instrumentLink(s).readMeasurement(raw) == 0;
     if (read) {
         const MeasurementPoll poll = shownPoll(s, raw);
-        s.form.setText("sMgr", poll.text);
-        s.form.setText("sUnt", poll.unit);
+        s.form.setText(control::sMgr, poll.text);
+        s.form.setText(control::sUnt, poll.unit);
         tellPolled(s, poll);
         reportAnswerAfterFailure(s);
     } else {
@@ -75,12 +76,12 @@ bool pollMeasurement(WindowSession& s) {
 }
 
 void endPollBlink(WindowSession& s) {
-    s.form.setColour("Mgr_Id", kButtonFace);
-    s.form.setTimerEnabled("Timer_Mgr", false);
+    s.form.setColour(control::Mgr_Id, kButtonFace);
+    s.form.setTimerEnabled(control::Timer_Mgr, false);
 }
 
 void showClock(WindowSession& s) {
-    if (s.system.localTime) s.form.setText("RealTime", clockText(s.system.localTime()));
+    if (s.system.localTime) s.form.setText(control::RealTime, clockText(s.system.localTime()));
 }
 
 }  // namespace k54

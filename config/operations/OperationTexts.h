@@ -3,10 +3,12 @@
 // and where a long write shows how far it is.
 #include <string_view>
 
+#include "form/ControlNames.h"
+
 namespace k54 {
 
 inline constexpr std::string_view kParameterWriteFailed = "Ошибка записи параметра";
-inline constexpr std::string_view kProgressBar = "Bar_S";
+inline constexpr ControlName kProgressBar = control::Bar_S;
 inline constexpr std::string_view kReadFailed = "Ошибка чтения конфигурации";
 inline constexpr std::string_view kWritingConfiguration = "Запись конфигурации в прибор!!!";
 // Status bar panel 3 while the configuration is read before it is overwritten (a backup, a file's

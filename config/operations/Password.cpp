@@ -2,11 +2,12 @@
 
 #include "base/TextFormat.h"
 #include "config/operations/ValueEntry.h"
+#include "form/ControlNames.h"
 
 namespace k54 {
 namespace {
 
-constexpr std::string_view kField = "Psw_E";
+constexpr ControlName kField = control::Psw_E;
 
 std::string fourDigits(uint16_t password) {
     return formatText("%04d", password);

@@ -7,6 +7,7 @@
 #include "config/operations/RowBinding.h"
 #include "config/rules/EntryRules.h"
 #include "config/rules/NumberText.h"
+#include "form/ControlNames.h"
 
 namespace k54 {
 namespace {
@@ -68,15 +69,15 @@ void commitValueEntry(WindowSession& s, std::string_view sender) {
 
 void applyAddressText(WindowSession& s) {
     // An emptied field is the operator about to type the new address, not a wrong number.
-    if (s.form.text("Adr_E").empty()) return;
-    const auto number = parseDecimal(s.form.text("Adr_E"), s.system.decimalSeparator);
+    if (s.form.text(control::Adr_E).empty()) return;
+    const auto number = parseDecimal(s.form.text(control::Adr_E), s.system.decimalSeparator);
     if (!number) {
         s.form.showMessage(kBadNumber);
         return;
     }
     const auto address = static_cast<float>(*number);
     if (address >= 0.0f && address < 254.5f) s.k.slaveAddress = static_cast<uint8_t>(address);
-    s.form.setText("Adr_E", std::to_string(s.k.slaveAddress));
+    s.form.setText(control::Adr_E, std::to_string(s.k.slaveAddress));
 }
 
 }  // namespace k54
