@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -26,8 +28,12 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The four-digit password mask: digits only (no sign), blanks shown as spaces.
-constexpr const char* kPasswordMask = "0000; ";
+// The four-digit password: digits only, up to four. A validator rather than an input mask: a mask types over
+// the digits there (typing 12a4 at the start of 0000 gave 1240); here a key that is no digit is refused and a
+// digit never replaces one it was not typed over.
+QValidator* passwordDigits(QObject* parent) {
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), parent);
+}
 
 QWidget* createLabel(const ControlSpec& entry, QWidget* parent) {
     auto* label = entry.name == "sMgr" ? new FittingLabel(shownText(entry.text), parent)
@@ -53,7 +59,7 @@ QWidget* createLabel(const ControlSpec& entry, QWidget* parent) {
 
 QWidget* createEdit(const ControlSpec& entry, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
-    if (entry.kind == ControlKind::MaskedEdit) edit->setInputMask(kPasswordMask);
+    if (entry.kind == ControlKind::MaskedEdit) edit->setValidator(passwordDigits(edit));
     if (entry.maxLength > 0) edit->setMaxLength(entry.maxLength);
     edit->setText(qs(entry.text));
     return edit;

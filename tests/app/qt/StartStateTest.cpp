@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -37,9 +38,12 @@ bool isOfKind(QWidget* w, ControlKind kind) {
         case ControlKind::StaticText:
             return qobject_cast<QLabel*>(w);
         case ControlKind::Edit:
-            return qobject_cast<QLineEdit*>(w) && static_cast<QLineEdit*>(w)->inputMask().isEmpty();
-        case ControlKind::MaskedEdit:
-            return qobject_cast<QLineEdit*>(w) && !static_cast<QLineEdit*>(w)->inputMask().isEmpty();
+        case ControlKind::MaskedEdit: {
+            // The masked edit takes digits only, through its validator.
+            const auto* edit = qobject_cast<QLineEdit*>(w);
+            const bool digitsOnly = edit && qobject_cast<const QRegularExpressionValidator*>(edit->validator());
+            return edit && edit->inputMask().isEmpty() && digitsOnly == (kind == ControlKind::MaskedEdit);
+        }
         case ControlKind::Combo:
             return qobject_cast<QComboBox*>(w) && !static_cast<QComboBox*>(w)->isEditable();
         case ControlKind::CheckBox:
@@ -340,6 +344,18 @@ private slots:
         field->insert(QStringLiteral("-7x9"));  // pasted text keeps its digits only
         QVERIFY(!field->text().contains('-'));
         QVERIFY(!field->text().contains('x'));
+        // Typed at the start of four digits, no key types over a digit there; into an empty field a key
+        // that is no digit is refused and the digits after it follow the digits before.
+        field->setText(QStringLiteral("0000"));
+        field->setCursorPosition(0);
+        QTest::keyClicks(field, "12a4");
+        QCOMPARE(field->text(), QStringLiteral("0000"));
+        field->clear();
+        QTest::keyClicks(field, "12a4");
+        QCOMPARE(field->text(), QStringLiteral("124"));
+        field->setCursorPosition(1);
+        QTest::keyClicks(field, "9");
+        QCOMPARE(field->text(), QStringLiteral("1924"));
     }
 };
 
