@@ -1,10 +1,10 @@
 #pragma once
-// A list that the mouse wheel changes only while it has the focus. Each choice of the window's lists
-// goes to the instrument at once, so a wheel rolled over a list on its way down the page (over «Тип
-// датчика» it would rewrite the input type) must not choose anything: the list takes the focus only by
-// a click or the keyboard, and a wheel over it without the focus goes on to the page beneath.
-// The closed list shows its item whole: where the item is wider than the list, in a smaller size of the
-// list's font (and as its tooltip too).
+// A list that the mouse wheel changes only while it has the focus the operator gave it. Each choice of the window's
+// lists goes to the instrument at once, so a wheel rolled over a list on its way down the page (over «Тип датчика» it
+// would rewrite the input type) must not choose anything: the list takes the focus only by a click or the keyboard, and
+// a wheel over it without the focus goes on to the page beneath. A page entered again gives the focus back to the list
+// that had it: that does not give it the wheel. The closed list shows its item whole: where the item is wider than the
+// list, in a smaller size of the list's font (and as its tooltip too).
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -38,10 +38,42 @@ protected:
     }
 
     void wheelEvent(QWheelEvent* event) override {
-        if (hasFocus())
+        if (hasFocus() && wheelTaken_)
             QComboBox::wheelEvent(event);
         else
             event->ignore();
+    }
+
+    // The wheel is the list's from the operator's click or Tab into it until the focus leaves it or its page
+    // is left: the focus the page gives back when it is entered again does not give the wheel back.
+    void focusInEvent(QFocusEvent* event) override {
+        QComboBox::focusInEvent(event);
+        switch (event->reason()) {
+            case Qt::MouseFocusReason:
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::ShortcutFocusReason:
+                wheelTaken_ = true;
+                break;
+            case Qt::PopupFocusReason:  // back from its own list of items
+            case Qt::ActiveWindowFocusReason:
+                break;
+            default:
+                wheelTaken_ = false;
+        }
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        QComboBox::focusOutEvent(event);
+        if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+            wheelTaken_ = false;
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        wheelTaken_ = true;
+        QComboBox::mousePressEvent(event);
+    }
+    void hideEvent(QHideEvent* event) override {
+        wheelTaken_ = false;
+        QComboBox::hideEvent(event);
     }
 
 public:
@@ -70,6 +102,8 @@ private:
     void showWholeTextWhereCut(const QString& text) {
         setToolTip(fontMetrics().horizontalAdvance(text) > textRoom() ? text : QString());
     }
+
+    bool wheelTaken_ = false;  // the operator gave the list the focus (see focusInEvent)
 };
 
 }  // namespace k54

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
 #include <filesystem>
@@ -66,6 +67,35 @@ private slots:
         const QStringList writes = writesFrom(sim, mark);
         QCOMPARE(writes.size(), 1);
         QVERIFY2(writes[0].startsWith(QStringLiteral("01 06 00 04")), qPrintable(writes[0]));  // register 4: UF
+
+        // The page left and entered again gives the list its focus back, not the wheel: rolled over on the
+        // way down the page again, it changes nothing.
+        auto* pages = rig.widget<QTabWidget>("PageControl_Ker5400_2");
+        int page = 0;
+        while (page < pages->count() && !pages->widget(page)->isAncestorOf(precision)) ++page;
+        QVERIFY(page < pages->count());
+        pages->setCurrentIndex(page);
+        QTRY_VERIFY(precision->isVisible());
+        precision->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(precision->hasFocus());
+        pages->setCurrentIndex(page == 0 ? 1 : 0);
+        QTRY_VERIFY(!precision->isVisible());
+        pages->setCurrentIndex(page);
+        QTRY_VERIFY(precision->isVisible());
+        QTRY_VERIFY(precision->hasFocus());  // given back by the page
+        QVERIFY(rig.settle());
+        const std::size_t back = sim.traceLines().size();
+        const int shown = precision->currentIndex();
+        rollWheel(precision, shown + 1 < precision->count());
+        QCOMPARE(precision->currentIndex(), shown);
+        QVERIFY(rig.settle());
+        QVERIFY2(writesFrom(sim, back).isEmpty(), qPrintable(writesFrom(sim, back).join('\n')));
+        // Tab into it again gives the wheel back.
+        precision->clearFocus();
+        precision->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(precision->hasFocus());
+        rollWheel(precision, shown + 1 < precision->count());
+        QVERIFY(precision->currentIndex() != shown);
     }
 
     // The connected port's link removed, the list opened again after disconnecting: the toolkit would
