@@ -97,6 +97,11 @@ TrendWindow::TrendWindow(Trend& trend, QWidget* parent) : QWidget(parent, Qt::Wi
     record_->setAutoDefault(false);
     connect(record_, &QPushButton::clicked, this, &TrendWindow::recordClicked);
     recordState_ = statisticLabel("TrendRecordState", this);
+    // A recording's error names its file and the system's reason: it wraps in the room the controls
+    // leave, and the window keeps its size (a long path once widened it over the main window).
+    recordState_->setWordWrap(true);
+    recordState_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    recordState_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     current_ = statisticLabel("TrendCurrent", this);
     minimum_ = statisticLabel("TrendMinimum", this);
@@ -108,8 +113,7 @@ TrendWindow::TrendWindow(Trend& trend, QWidget* parent) : QWidget(parent, Qt::Wi
     controls->addWidget(span_);
     controls->addSpacing(12);
     controls->addWidget(measuringState_);
-    controls->addStretch(1);
-    controls->addWidget(recordState_);
+    controls->addWidget(recordState_, 1);
     controls->addWidget(record_);
     // Two by two, so that the numbers keep their whole width also in a narrow window.
     auto* statistics = new QGridLayout;
@@ -259,6 +263,7 @@ void TrendWindow::showStates() {
         recordState_->setText(QStringLiteral("Запись: строк %1").arg(trend_.recordedRows()));
     else
         recordState_->setText(qs(trend_.recordingError()));
+    recordState_->setToolTip(recordState_->text());
 }
 
 void TrendWindow::recordClicked() {

@@ -341,6 +341,15 @@ private slots:
                                 QStringLiteral(": /dev/full (")));
         QCOMPARE(record->text(), QStringLiteral("Запись…"));
         QVERIFY(!trend.recording());
+        // A long error (a long path) wraps: the window keeps its size, and asks for no more room.
+        const QSize size = window.size();
+        const int narrowest = window.minimumSizeHint().width();
+        const std::string deep = (dir_.path() / std::string(300, 'x') / "values.csv").string();
+        QVERIFY(!trend.startRecording(deep));
+        QVERIFY(test::labelText(&window, "TrendRecordState").contains(QString::fromStdString(deep)));
+        QApplication::processEvents();
+        QCOMPARE(window.size(), size);
+        QCOMPARE(window.minimumSizeHint().width(), narrowest);
 
         // The file type for a spreadsheet with a decimal comma: semicolons, and UTF-8 said by a byte order mark.
         const std::filesystem::path excel = dir_.path() / "excel.csv";
