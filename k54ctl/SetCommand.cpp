@@ -150,7 +150,7 @@ private:
     // What the new input type's range leaves outside, held into it and sent; false when a write failed.
     bool followNewType() {
         const SetStep follow = followInputType(rows_);
-        std::vector<int> sends = follow.plan.sends;
+        std::vector<int> sends = follow.plan.writes;
         sends.insert(sends.end(), follow.held.begin(), follow.held.end());
         if (sends.empty()) return true;
         const ParameterWrites writes = writeParameters(instrument_.link(), rows_, sends);
@@ -173,7 +173,7 @@ private:
     // Writes the step's rows and says what was stored; false when a write failed. `before`: the rows
     // before the step.
     bool send(int assigned, const SetStep& step, const ParamTable& before) {
-        std::vector<int> sends = step.plan.sends;
+        std::vector<int> sends = step.plan.writes;
         sends.insert(sends.end(), step.held.begin(), step.held.end());
         const ParameterWrites writes = writeParameters(instrument_.link(), rows_, sends);
         if (writes.failed()) {
@@ -183,7 +183,7 @@ private:
         written_.insert(written_.end(), sends.begin(), sends.end());
         putSetStep(instrument_.console(), rows_, *assigned_, step, "written");
         out_ << keyOfRow(assigned) << " = " << valueWithUnit(rows_, assigned, row(assigned).value) << step.notes;
-        if (const std::string resets = rowValues(step.plan.sends, assigned); !resets.empty())
+        if (const std::string resets = rowValues(step.plan.writes, assigned); !resets.empty())
             out_ << "; reset " << resets;
         if (!step.held.empty()) out_ << "; held into the range: " << rowValues(step.held, assigned);
         out_ << std::endl;

@@ -98,7 +98,7 @@ std::vector<int> holdSetpoints(ParamTable& rows) {
 // still holds; a changed range holds those it leaves outside into it.
 void finish(SetStep& step, const ParamTable& before, ParamTable& rows) {
     for (const int r : kSetpointRows)
-        if (!contains(step.plan.sends, r)) valueAt(rows, r) = before.at(static_cast<std::size_t>(r)).value;
+        if (!contains(step.plan.writes, r)) valueAt(rows, r) = before.at(static_cast<std::size_t>(r)).value;
     const auto same = [&](int r) { return valueAt(rows, r) == before.at(static_cast<std::size_t>(r)).value; };
     if (std::ranges::any_of(kRangeRows, [&](int r) { return !same(r); })) step.held = holdSetpoints(rows);
 }
@@ -156,9 +156,9 @@ SetStep followInputType(ParamTable& rows) {
     const auto range = inputRangeTenths(valueAt(rows, row::Mod));
     if (!range || range->low >= range->high) return step;
     // The upper end first, so that the lower one finds room below it.
-    if (holdTo(valueAt(rows, row::Dph), range->low + 1, range->high)) step.plan.sends.push_back(row::Dph);
+    if (holdTo(valueAt(rows, row::Dph), range->low + 1, range->high)) step.plan.writes.push_back(row::Dph);
     if (holdTo(valueAt(rows, row::Dpl), range->low, int64_t{valueAt(rows, row::Dph)} - 1))
-        step.plan.sends.push_back(row::Dpl);
+        step.plan.writes.push_back(row::Dpl);
     step.held = holdSetpoints(rows);
     return step;
 }

@@ -17,11 +17,11 @@
 namespace k54::ctl {
 
 struct SetStep {
-    ChangePlan plan;                      // plan.sends, then `held`, go to the instrument; none: unchanged
+    ChangePlan plan;                      // plan.writes, then `held`, go to the instrument; none: unchanged
     std::vector<int> held;                // setpoints and hystereses held into the new range
     std::string notes;                    // why what is stored differs from what was asked
     std::optional<std::string> conflict;  // no value fits: the values that leave it no room; nothing changed
-    bool unchanged() const { return plan.sends.empty() && !conflict; }
+    bool unchanged() const { return plan.writes.empty() && !conflict; }
 };
 
 // Works the assignment out on the rows, which then hold what the instrument holds once the step is
@@ -29,7 +29,7 @@ struct SetStep {
 SetStep workOut(ParamTable& rows, const Assignment& assignment);
 
 // After a new input type, on the rows as the instrument then holds them: the display range's ends that
-// the new type's range leaves outside are held into it (plan.sends), and the setpoints and hystereses
+// the new type's range leaves outside are held into it (plan.writes), and the setpoints and hystereses
 // into the range they refer to (held), as after a range change. Nothing to send when the new type
 // breaks nothing.
 SetStep followInputType(ParamTable& rows);

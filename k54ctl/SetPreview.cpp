@@ -41,7 +41,7 @@ std::string stepText(const ParamTable& rows, const Assignment& a, const SetStep&
     std::string text =
         std::string(keyOfRow(a.row)) + " = " + valueWithUnit(rows, a.row, valueOf(rows, a.row)) + step.notes;
     if (step.unchanged()) return text + " (unchanged: nothing to write)";
-    if (const std::string resets = rowValues(rows, step.plan.sends, a.row); !resets.empty())
+    if (const std::string resets = rowValues(rows, step.plan.writes, a.row); !resets.empty())
         text += "; reset " + resets;
     if (!step.held.empty()) text += "; held into the range: " + rowValues(rows, step.held, a.row);
     return text;

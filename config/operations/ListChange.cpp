@@ -13,7 +13,7 @@ void applyListChange(WindowSession& s, std::string_view sender, ControlKind send
     if (rowIndex) {
         ParameterWriter writer(s, s.k.params);
         const ChangePlan plan = applyListChoice(s.k.params, *rowIndex, s.form.itemIndex(sender));
-        writer.write(plan.sends);
+        writer.write(plan.writes);
         showResets(s, plan);
         writer.finish();
         // The new type's ranges come from the instrument; a silent one would only time out again.

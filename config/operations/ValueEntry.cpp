@@ -61,7 +61,7 @@ void commitValueEntry(WindowSession& s, std::string_view sender) {
     const ChangePlan plan = storeEntry(s.k.params, *rowIndex, entry.raw);
     showResets(s, plan);
     s.form.setText(sender, formatWithTemplate(s.k.entryValue, row.format, separator));
-    writer.write(plan.sends);
+    writer.write(plan.writes);
     writer.finish();
     s.form.setText(sender, formatWithTemplate(static_cast<long double>(row.value) / row.scale,
                                               entry.coarse ? "0" : row.format, separator));

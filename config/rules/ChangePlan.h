@@ -6,7 +6,7 @@
 namespace k54 {
 
 struct ChangePlan {
-    std::vector<int> sends;       // rows to write to the instrument, in this order
+    std::vector<int> writes;      // rows to write to the instrument, in this order
     bool rangeShown = false;      // the display and scaled range rows were reset
     bool setpointsShown = false;  // the setpoint and hysteresis rows were reset (they are not sent)
     bool readBack = false;        // a new input type: its ranges come from the instrument's configuration

@@ -99,7 +99,7 @@ ChangePlan storeEntry(ParamTable& rows, int rowIndex, int32_t raw) {
     if (rowIndex == row::Dpl || rowIndex == row::Dph) {
         if (mode == kInputSet || mode == kScaledSet) entered.value = raw;
         if (mode == kInputFull || mode == kScaledFull) {
-            append(plan.sends, resetDisplayRange(rows, kInputFull));
+            append(plan.writes, resetDisplayRange(rows, kInputFull));
             plan.rangeShown = true;
         }
         if (mode == kInputFull || mode == kInputSet) plan.setpointsShown = resetSetpoints(rows, kInputSet);
@@ -111,7 +111,7 @@ ChangePlan storeEntry(ParamTable& rows, int rowIndex, int32_t raw) {
     } else {
         entered.value = raw;
     }
-    plan.sends.push_back(rowIndex);
+    plan.writes.push_back(rowIndex);
     return plan;
 }
 

@@ -1,5 +1,5 @@
 // The rules of value entry on the parameter table alone: limits, the entered number's register value,
-// and what each range mode stores, resets and sends.
+// and what each range mode stores, resets and writes.
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
@@ -80,7 +80,7 @@ TEST_F(EntryRules, EachModeStoresResetsAndSendsAsItAllows) {
         int row;
         int32_t mode;
         bool stored;
-        std::vector<int> sends;
+        std::vector<int> writes;
         bool rangeShown, setpointsShown;
     };
     const Case cases[] = {
@@ -101,7 +101,7 @@ TEST_F(EntryRules, EachModeStoresResetsAndSendsAsItAllows) {
         const int32_t entered = 55;
         const ChangePlan plan = storeEntry(rows, c.row, entered);
         EXPECT_EQ(value(c.row) == entered, c.stored) << c.row << " mode " << c.mode;
-        EXPECT_EQ(plan.sends, c.sends) << c.row << " mode " << c.mode;
+        EXPECT_EQ(plan.writes, c.writes) << c.row << " mode " << c.mode;
         EXPECT_EQ(plan.rangeShown, c.rangeShown) << c.row << " mode " << c.mode;
         EXPECT_EQ(plan.setpointsShown, c.setpointsShown) << c.row << " mode " << c.mode;
         EXPECT_FALSE(plan.readBack);
