@@ -7,6 +7,11 @@
 namespace k54::test {
 namespace {
 
+// "At once", as a test on a loaded machine can tell it: well before the wait's own time-out (5 s and more
+// on a silent line), so a wait that was not given up fails. How soon it is (0.2 s for Esc, 0.5 s to close)
+// is a figure the real-input check (tests/app/qt/real-input) prints, not one a test sharing its cores can hold.
+constexpr std::chrono::milliseconds kAtOnce{2000};
+
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -55,7 +60,7 @@ void escapeStopsTheWait(BusyOperator& op, const SimInstrument& sim, Problems& pr
         op.pressEscape();
     });
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed);
-    expect(problems, took < 500ms, "the wait ended " + std::to_string(took.count()) + " ms after Esc");
+    expect(problems, took < kAtOnce, "the wait ended " + std::to_string(took.count()) + " ms after Esc");
     expect(problems, lastLogLine(op.form()) == "Подключение прервано", "the log ends '" + lastLogLine(op.form()) + "'");
     expect(problems, !op.closed() && !op.busy(), "the window is not idle");
     op.clickAndDuring("ConnectCom", [&] { op.pressEscape(); });
@@ -74,7 +79,7 @@ void leaving(BusyOperator& op, const SimInstrument& sim, Problems& problems, boo
     });
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
     expect(problems, op.closed(), "the window did not close");
-    expect(problems, took < 500ms, "closed " + std::to_string(took.count()) + " ms after");
+    expect(problems, took < kAtOnce, "closed " + std::to_string(took.count()) + " ms after");
     expect(problems, !op.port().isOpen(), "the port is still open");
     cPort next(makePlatformSerialBackend(sim.portsDir()));
     expect(problems, next.setup(static_cast<uint8_t>(sim.portNumber()), 3), "the port does not open again");

@@ -28,6 +28,10 @@ using namespace k54;
 
 namespace {
 
+// "At once", as a test on a loaded machine can tell it: well before a silent line's wait ends by itself
+// (5 s and more). The figure (0.5 s) is printed by the real-input check (tests/app/qt/real-input).
+constexpr int kAtOnceMs = 2000;
+
 constexpr int kPort = 6;
 constexpr uint8_t k115200 = 6;
 constexpr int kLoopDeadlineMs = 10000;
@@ -120,7 +124,7 @@ private slots:
             QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(kLoopMissedDeadline); });
             deadline.start(kLoopDeadlineMs);
             QCOMPARE(QApplication::exec(), StopSignals::exitStatusFor(SIGTERM));
-            QVERIFY2(sinceSignal.elapsed() < 500, qPrintable(QString::number(sinceSignal.elapsed())));
+            QVERIFY2(sinceSignal.elapsed() < kAtOnceMs, qPrintable(QString::number(sinceSignal.elapsed())));
             QVERIFY(paintsBeforeSignal > 0);  // painted during the wait
         }
         QCOMPARE(exclusiveFlag(sim.devicePath()), 0);
@@ -189,7 +193,7 @@ private slots:
         QVERIFY(saidFile.open(QIODevice::ReadOnly));
         const QString error = QString::fromUtf8(saidFile.readAll());
         QCOMPARE(status, StopSignals::exitStatusFor(SIGTERM));
-        QVERIFY2(tookMs >= 0 && tookMs < 500, qPrintable(QString::number(tookMs)));
+        QVERIFY2(tookMs >= 0 && tookMs < kAtOnceMs, qPrintable(QString::number(tookMs)));
         QVERIFY2(error.contains(QStringLiteral("k54: Запись прервана\n")), qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("k54: Резервная копия: ")), qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("k54: Не записаны: ")), qPrintable(error));

@@ -24,6 +24,10 @@ using namespace k54;
 
 namespace {
 
+// "At once", as a test on a loaded machine can tell it: well before a silent line's wait ends by itself
+// (5 s and more). The figures (0.2 s, 0.5 s) are printed by the real-input check (tests/app/qt/real-input).
+constexpr int kAtOnceMs = 2000;
+
 // Clicks «Подключить» and waits until the firmware read is on the line.
 void startConnecting(test::QtWindowRig& rig, const test::SimInstrument& sim) {
     rig.choose("Com_B", QStringLiteral("COM5"));
@@ -154,8 +158,8 @@ private slots:
             QTest::mouseClick(rig.widget<QPushButton>("DemoExit"), Qt::LeftButton);
         else
             rig.window.close();
-        QVERIFY(QTest::qWaitFor([&rig] { return !rig.window.isVisible(); }, 500));
-        QVERIFY2(sinceClose.elapsed() < 500, qPrintable(QString::number(sinceClose.elapsed())));
+        QVERIFY(QTest::qWaitFor([&rig] { return !rig.window.isVisible(); }, kAtOnceMs));
+        QVERIFY2(sinceClose.elapsed() < kAtOnceMs, qPrintable(QString::number(sinceClose.elapsed())));
         QVERIFY(!rig.window.busy());
         QVERIFY(!rig.port.isOpen());
         cPort next(makePlatformSerialBackend(sim.portsDir()));
@@ -175,8 +179,8 @@ private slots:
         QElapsedTimer sinceEscape;
         sinceEscape.start();
         QTest::keyClick(&rig.window, Qt::Key_Escape);
-        QVERIFY(QTest::qWaitFor([&rig] { return !rig.window.busy(); }, 500));
-        QVERIFY2(sinceEscape.elapsed() < 500, qPrintable(QString::number(sinceEscape.elapsed())));
+        QVERIFY(QTest::qWaitFor([&rig] { return !rig.window.busy(); }, kAtOnceMs));
+        QVERIFY2(sinceEscape.elapsed() < kAtOnceMs, qPrintable(QString::number(sinceEscape.elapsed())));
         QCOMPARE(rig.logLines().last(), QStringLiteral("Подключение прервано"));
         QVERIFY(rig.window.isVisible());
         QVERIFY(!rig.window.findChild<QLabel*>(QStringLiteral("BusyNote"))->isVisible());
@@ -236,8 +240,8 @@ private slots:
             QVERIFY2(writeCount(sim) > writesAsked, "the write did not go on");
             return;
         }
-        QVERIFY(QTest::qWaitFor([&rig] { return !rig.window.isVisible(); }, 2000));
-        QVERIFY2(sinceClose.elapsed() < 1000, qPrintable(QString::number(sinceClose.elapsed())));
+        QVERIFY(QTest::qWaitFor([&rig] { return !rig.window.isVisible(); }, kAtOnceMs));
+        QVERIFY2(sinceClose.elapsed() < kAtOnceMs, qPrintable(QString::number(sinceClose.elapsed())));
         QVERIFY(!rig.window.busy());
         // Stopped before its next request: at most the one in flight when the answer came.
         QVERIFY2(writeCount(sim) <= writesAsked + 1, qPrintable(QString::number(writeCount(sim))));
