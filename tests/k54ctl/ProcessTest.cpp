@@ -349,7 +349,9 @@ TEST_F(Process, OutputThatCannotBeWrittenIsAFileError) {
 // Ctrl-C during a plan: the instrument in progress is finished (loaded, read back, proved), the rows
 // after it are not run, and the report and the summary say so; 130.
 TEST_F(Process, CtrlCEndsACommissionAfterTheInstrumentInProgress) {
-    k54::test::SimInstrument site{{"--address", "1@9600", "--address", "2@9600", "--address", "3@9600"}, 5};
+    // Replies written whole (no pacing): a paced reply's bytes can stall past the gap limit on a loaded machine.
+    k54::test::SimInstrument site{{"--no-pacing", "--address", "1@9600", "--address", "2@9600", "--address", "3@9600"},
+                                  5};
     const auto folder = files.path() / "site";
     std::filesystem::create_directories(folder);
     ASSERT_EQ(ctl({"save", (folder / "unit.json").string(), "--ports-dir", site.portsDir().string(), "--port", "COM5",
