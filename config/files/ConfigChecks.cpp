@@ -65,6 +65,7 @@ ConfigProblem outOfLimits(int rowIndex, int32_t value, const RawLimits& limits) 
         makeProblem(ProblemKind::OutOfLimits, std::string(keyOfRow(rowIndex)), engineeringText(rowIndex, value));
     p.low = limitText(rowIndex, limits.low);
     p.high = limitText(rowIndex, limits.high);
+    p.noRoom = limits.low > limits.high;  // not "outside 600.1 ... 320.0": the others leave it nothing
     return p;
 }
 

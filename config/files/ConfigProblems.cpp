@@ -39,6 +39,9 @@ std::string reason(const ConfigProblem& p) {
         case ProblemKind::NoSuchItem:
             return "the list has no item " + p.found;
         case ProblemKind::OutOfLimits:
+            if (p.noRoom)
+                return p.found + " has no room: the other parameters put its lowest value " + p.low +
+                       " above its highest " + p.high;
             return p.found + " is outside " + p.low + " ... " + p.high;
         case ProblemKind::InconsistentRange:
             return p.found + " is not below " + p.other + " " + p.otherValue;

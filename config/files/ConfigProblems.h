@@ -34,6 +34,7 @@ struct ConfigProblem {
     std::optional<int> line, column;  // where the parser gives them
     std::string found;                // the value as written
     std::string low, high;            // OutOfLimits: the limits, as engineering numbers
+    bool noRoom = false;              // OutOfLimits: the other parameters put low above high
     std::string other, otherValue;    // InconsistentRange: the range's other end
     int decimals = 0;                 // TooManyDecimals: the decimals the parameter has
     std::string detail;               // CannotRead, NotJson: the reason given

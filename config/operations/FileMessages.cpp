@@ -49,6 +49,9 @@ std::string reason(const ConfigProblem& p) {
         case ProblemKind::NoSuchItem:
             return "в списке нет пункта с номером " + p.found;
         case ProblemKind::OutOfLimits:
+            if (p.noRoom)
+                return p.found + " — нет допустимого значения: по другим параметрам нижний предел " + p.low +
+                       " выше верхнего " + p.high;
             return p.found + " вне пределов " + p.low + " … " + p.high;
         case ProblemKind::InconsistentRange:
             return p.found + " не меньше " + p.other + " " + p.otherValue;

@@ -408,6 +408,13 @@ TEST(ConfigFile, ABrokenRelationIsTakenAndNamedNotRefused) {
         {withEntry("GS_1", "{\"value\": 320.1}"), {"GS_1: 320.1 is outside 0.0 ... 320.0"}},
         {withEntry("DpLo", "{\"value\": 320.0}"), {"DpLo: 320.0 is not below DpHi 320.0"}},
         {withEntry("US_1", "{\"value\": 300.0}"), {"US_1: 300.0 is not below US_2 256.0"}},
+        // The range beyond the input type's 0 ... 320: no interval upside down.
+        {edited([](Json& d) {
+             d["parameters"]["DpLo"]["value"] = 600.0;
+             d["parameters"]["DpHi"]["value"] = 700.0;
+         }),
+         {"DpHi: 700.0 has no room: the other parameters put its lowest value 600.1 above its highest 320.0",
+          "US_1: 64.0 has no room: the other parameters put its lowest value 600.0 above its highest 255.9"}},
     };
     for (const Case& c : cases) {
         const LoadedConfiguration loaded = readConfigurationText(c.file);
