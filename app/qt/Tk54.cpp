@@ -55,6 +55,7 @@ Tk54::Tk54(cPort& port, mBus& bus, k54L& state, const SystemSettings& system, QW
                          [this] { showBusy(); },
                          [this](const std::string& control) {
                              pressedWithStart_ = busy_ && beganInThisInput_ ? control : std::string{};
+                             beganInThisInput_ = false;  // that press was the one; any further one is refused
                          }}) {
     port.setWaitHook([this] { return operation_.keepWaiting(); });
     session().measurementListener = &trendListener_;
@@ -170,9 +171,12 @@ bool Tk54::runHandler(EventKind kind, std::string_view name, int key) {
 
 void Tk54::startOperation(std::vector<Pending> events) {
     busy_ = true;
-    // The input being delivered (a press whose focus move commits the field left) goes on to its control.
-    beganInThisInput_ = true;
-    QTimer::singleShot(0, this, [this] { beganInThisInput_ = false; });
+    // A press whose focus move commits the field left (the toolkit moves the focus before the press reaches
+    // any filter) goes on to its control: only that press, the next one the filter sees. An operation begun
+    // otherwise (a click's release, a key) leaves nothing to let through: a further press delivered in the
+    // same batch of the window system's events, as a fast double click's second, is refused like any other.
+    beganInThisInput_ = QGuiApplication::mouseButtons() != Qt::NoButton;
+    if (beganInThisInput_) QTimer::singleShot(0, this, [this] { beganInThisInput_ = false; });
     operation_.begin();
     busyInput_.holdClickFocus(true);
     session().port.resume();

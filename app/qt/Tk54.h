@@ -85,7 +85,7 @@ private:
     bool activatedOnce_ = false;
     std::string enteredField_;  // the field the focus entered last and has not left
     bool busy_ = false;
-    bool beganInThisInput_ = false;  // the operation began while the input now delivered was handled
+    bool beganInThisInput_ = false;  // the operation began in a press's focus move, and that press is still to come
     std::string pressedWithStart_;   // the control whose press began the operation (its focus move)
     bool writesConfiguration_ = false;
     bool asking_ = false;              // the leave question is open

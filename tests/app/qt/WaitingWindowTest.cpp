@@ -110,6 +110,29 @@ private slots:
         QVERIFY2(problems.empty(), qPrintable(said));
     }
 
+    // Clicks on «Подключить» delivered in one go, before the event loop runs again (as the window system
+    // hands over a fast double or triple click it queued at once): the first connects, the others are
+    // refused, now and after the connect; none is taken as part of the first and disconnects after it.
+    void clicksInOneBatchAfterTheStartAreRefused_data() {
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("double click") << 2;
+        QTest::newRow("triple click") << 3;
+    }
+    void clicksInOneBatchAfterTheStartAreRefused() {
+        QFETCH(int, clicks);
+        test::SimInstrument sim({}, 5);
+        test::QtWindowRig rig(sim.portsDir());
+        rig.choose("Com_B", QStringLiteral("COM5"));
+        auto* connectButton = rig.widget<QPushButton>("ConnectCom");
+        for (int i = 0; i < clicks; ++i) QTest::mouseClick(connectButton, Qt::LeftButton);
+        QVERIFY(rig.window.busy());
+        QVERIFY(rig.settle());
+        QVERIFY(!rig.window.busy());
+        QVERIFY(rig.port.isOpen());
+        QCOMPARE(connectButton->text(), QStringLiteral("Отключить"));
+        QVERIFY(rig.widget<QWidget>("Config")->isVisible());
+    }
+
     void paintsRefusesInputAndClosesAtOnce_data() {
         QTest::addColumn<bool>("exitButton");
         QTest::newRow("close box") << false;
