@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -24,7 +25,8 @@ using namespace k54;
 
 namespace {
 
-constexpr int kTick = 2;  // ms
+constexpr int kTick = 2;          // ms
+constexpr int kCheckEveryMs = 3;  // how often the end of a case is looked for
 
 // The largest gap between the ticks of a timer in the event loop while it runs.
 class StallMeter {
@@ -81,6 +83,23 @@ struct Figure {
     double line = 0;     // ms the paced line takes at least
 };
 
+// Runs the event loop as the program does (waiting for events, never sleeping) until `done` holds, asked
+// every few milliseconds, or `timeoutMs` pass; whether it held. (QTest::qWaitFor sleeps 10 ms between its
+// rounds of events: the window's thread would then answer each call the operation thread carries to it
+// only after that sleep, and the sleep itself would count as a stall.)
+bool runLoopUntil(const std::function<bool()>& done, int timeoutMs) {
+    if (done()) return true;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done()) loop.quit();
+    });
+    check.start(kCheckEveryMs);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
 // Starts `act` from the event loop (as a click is), runs the loop until `done` holds (or 60 s pass),
 // and measures.
 Figure measure(test::QtWindowRig& rig, const test::SimInstrument& sim, int baud, const std::function<void()>& act,
@@ -91,7 +110,7 @@ Figure measure(test::QtWindowRig& rig, const test::SimInstrument& sim, int baud,
     meter.start();
     clock.start();
     QTimer::singleShot(0, &rig.window, act);
-    const bool ended = QTest::qWaitFor(done, 60000);
+    const bool ended = runLoopUntil(done, 60000);
     Figure figure{meter.stop(), clock.elapsed(), lineMilliseconds(sim, mark, baud)};
     if (!ended) std::fprintf(stderr, "window bench: a case did not end within 60 s\n");
     return figure;
