@@ -207,5 +207,33 @@
         <source>the service password is set with k54ctl password</source>
         <translation>пароль обслуживания задаётся командой k54ctl password</translation>
     </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not a speed of the instrument; the speeds are %3</source>
+        <translation>%1: «%2» — не скорость прибора; скорости: %3</translation>
+    </message>
+    <message>
+        <source>%1: no speed given; the speeds are %2</source>
+        <translation>%1: скорость не указана; скорости: %2</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is not a whole number; it takes %3</source>
+        <translation>%1: «%2» — не целое число; допустимо %3</translation>
+    </message>
+    <message>
+        <source>%1: %2 is outside %3</source>
+        <translation>%1: %2 вне пределов %3</translation>
+    </message>
+    <message>
+        <source>%1: help comes before the command: k54ctl help %2</source>
+        <translation>%1: help указывается перед командой: k54ctl help %2</translation>
+    </message>
+    <message>
+        <source>%1: &apos;%2&apos; is neither an option nor an argument of %3</source>
+        <translation>%1: «%2» — не параметр и не аргумент команды %3</translation>
+    </message>
+    <message>
+        <source>%1 --%2 needs a value after it</source>
+        <translation>%1 после --%2 нужно значение</translation>
+    </message>
 </context>
 </TS>
