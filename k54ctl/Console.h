@@ -22,8 +22,9 @@ struct Console {
     bool inIsTerminal = false;   // a question is asked only then
     // The next line of standard input; nothing at its end, or once a signal has asked the program to end.
     std::function<std::optional<std::string>()> readLine;
-    // The same, not shown as it is typed where standard input is a terminal (a password).
-    std::function<std::optional<std::string>()> readSecret;
+    // The same, not shown as it is typed where standard input is a terminal (a password). The question is
+    // asked (`ask`) once the typing is hidden: keys typed as soon as it shows are neither shown nor lost.
+    std::function<std::optional<std::string>(const std::function<void()>& ask)> readSecret;
     // The signal (SIGINT, SIGTERM, SIGHUP; SIGPIPE when standard output's reader went away, as `| head`
     // does) that has asked the program to end, 0 while none has. A command
     // never dies of one: it ends the exchange in progress, sends nothing more and says what it did.

@@ -12,9 +12,12 @@ namespace k54::ctl {
 namespace {
 
 std::optional<std::string> askPassword(Console& console) {
-    if (console.inIsTerminal) console.err << "service password (1 to 4 digits): " << std::flush;
-    const auto read = console.readSecret ? console.readSecret : console.readLine;
-    return read ? read() : std::nullopt;
+    const auto ask = [&console] {
+        if (console.inIsTerminal) console.err << "service password (1 to 4 digits): " << std::flush;
+    };
+    if (console.readSecret) return console.readSecret(ask);
+    ask();
+    return console.readLine ? console.readLine() : std::nullopt;
 }
 
 }  // namespace

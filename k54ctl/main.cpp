@@ -79,28 +79,37 @@ std::optional<std::string> readInputLine() {
     return line;
 }
 
-// A line typed without being shown, on a terminal; elsewhere (a pipe, a file) the line as it comes.
-std::optional<std::string> readHiddenLine() {
+// A line typed without being shown, on a terminal, asked for once the typing is hidden (keys typed as
+// soon as the question shows are neither shown nor thrown away); elsewhere (a pipe, a file) the line as
+// it comes.
+std::optional<std::string> readHiddenLine(const std::function<void()>& ask) {
 #ifdef _WIN32
     const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
     DWORD shown = 0;
-    if (!::GetConsoleMode(input, &shown)) return readInputLine();
+    if (!::GetConsoleMode(input, &shown)) {
+        ask();
+        return readInputLine();
+    }
     ::SetConsoleMode(input, shown & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
-    auto line = readInputLine();
-    ::SetConsoleMode(input, shown);
-    std::cerr << std::endl;  // the Enter that was not shown
-    return line;
 #else
     termios shown{};
-    if (::tcgetattr(STDIN_FILENO, &shown) != 0) return readInputLine();
+    if (::tcgetattr(STDIN_FILENO, &shown) != 0) {
+        ask();
+        return readInputLine();
+    }
     termios hidden = shown;
     hidden.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);  // what was typed before the question goes
+#endif
+    ask();
     auto line = readInputLine();
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &shown);
+#ifdef _WIN32
+    ::SetConsoleMode(input, shown);
+#else
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &shown);
+#endif
     std::cerr << std::endl;  // the Enter that was not shown
     return line;
-#endif
 }
 
 #ifdef _WIN32
