@@ -9,19 +9,6 @@
 namespace k54 {
 namespace {
 
-// An absolute folder named by an environment variable.
-#ifdef _WIN32
-std::optional<std::filesystem::path> environmentPath(const wchar_t* name) {
-    const wchar_t* value = _wgetenv(name);
-#else
-std::optional<std::filesystem::path> environmentPath(const char* name) {
-    const char* value = std::getenv(name);
-#endif
-    if (!value || !*value) return std::nullopt;
-    std::filesystem::path path(value);
-    return path.is_absolute() ? std::optional(path) : std::nullopt;
-}
-
 // The name with a number before its extension: "...address-1-2.json".
 std::filesystem::path numbered(const std::filesystem::path& folder, const std::string& name, int number) {
     if (number == 1) return folder / name;

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <variant>
 
+#include "base/PathText.h"
 #include "serial/PortNumbers.h"
 
 namespace k54 {
@@ -43,23 +44,6 @@ std::variant<ConfiguredPort, std::string> parseLine(std::string_view text, int l
     auto address = parseNetworkAddress(value);
     if (auto* why = std::get_if<std::string>(&address)) return "'" + std::string(value) + "': " + *why;
     return ConfiguredPort{*number, std::get<NetworkAddress>(std::move(address)), line};
-}
-
-#ifdef _WIN32
-std::optional<std::filesystem::path> environmentPath(const wchar_t* name) {
-    const wchar_t* value = _wgetenv(name);
-#else
-std::optional<std::filesystem::path> environmentPath(const char* name) {
-    const char* value = std::getenv(name);
-#endif
-    if (value == nullptr || *value == 0) return std::nullopt;
-    std::filesystem::path path(value);
-    return path.is_absolute() ? std::optional(path) : std::nullopt;
-}
-
-std::string utf8Name(const std::filesystem::path& path) {
-    const std::u8string name = path.u8string();
-    return {name.begin(), name.end()};
 }
 
 }  // namespace
@@ -137,7 +121,7 @@ std::optional<std::filesystem::path> portsFileIn(
 }
 
 PortsTable readPortsFile(const std::filesystem::path& file) {
-    const std::string name = utf8Name(file);
+    const std::string name = utf8Text(file);
     std::error_code error;
     if (!std::filesystem::exists(file, error) && !error) return {};
     const bool regular = std::filesystem::is_regular_file(file, error);

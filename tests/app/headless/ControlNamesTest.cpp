@@ -17,7 +17,7 @@ namespace {
 
 TEST(ControlNames, EveryConstantNamesAControlOfTheLayout) {
     std::set<std::string, std::less<>> layout;
-    for (const ControlSpec& spec : windowLayout()) layout.insert(spec.name);
+    for (const ControlSpec& entry : windowLayout()) layout.insert(entry.name);
     std::set<std::string_view> seen;
     for (const ControlName name : kControlNames) {
         EXPECT_TRUE(layout.contains(name.text())) << name.text() << " is no control of app/WindowLayout.cpp";
@@ -29,7 +29,7 @@ TEST(ControlNames, EveryConstantNamesAControlOfTheLayout) {
 // parameter table); a literal that is a control's name is a fault.
 TEST(ControlNames, TheOperationsAndTheWiringNameNoControlByALiteral) {
     std::set<std::string, std::less<>> layout;
-    for (const ControlSpec& spec : windowLayout()) layout.insert(spec.name);
+    for (const ControlSpec& entry : windowLayout()) layout.insert(entry.name);
     const std::filesystem::path root = K54_SOURCE_DIR;
     std::vector<std::filesystem::path> files{root / "app/K5402p.cpp", root / "app/WhileBusy.cpp"};
     for (const auto& entry : std::filesystem::directory_iterator(root / "config/operations"))
